@@ -1,0 +1,173 @@
+// The duskhouse executable: parses the command line, wires the engine modules and runs the game in a
+// window or headless.
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/Modules.h"
+#include "engine/automation/Script.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/prefs/PrefsStore.h"
+
+#ifndef DUSK_SOURCE_ROOT
+#define DUSK_SOURCE_ROOT ""
+#endif
+#ifndef DUSK_VERSION
+#define DUSK_VERSION "0.0.0"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kUsage = R"(Usage: duskhouse [options]
+
+Duskhouse, a first-person horror exploration game.
+
+Options:
+  --scene N|FILE     start in scene N of the build list (0 main menu, 1 opening ride, 2-4 chapters)
+                     or in a scene file (default 0)
+  --headless         run with no window, audio device or GPU
+  --frames K         headless: run K frames, then exit (default 60; with --script, the script decides)
+  --dt S             headless: seconds per frame (default 1/60)
+  --seed S           seed of the random generator (default 1)
+  --script FILE      headless: run an automation script (commands below)
+  --prefs FILE       preferences file (default: $DUSKHOUSE_PREFS, else
+                     $XDG_DATA_HOME/duskhouse/prefs.txt, else ~/.local/share/duskhouse/prefs.txt)
+  --data DIR         folder holding scenes/ and data/ (default: found next to the executable)
+  --help             print this help
+  --version          print the version
+)";
+
+struct Options {
+    bool headless = false;
+    std::string scene = "0";
+    std::optional<long> frames;
+    float dt = 1.0f / 60.0f;
+    unsigned long long seed = 1;
+    std::string script;
+    std::string prefs;
+    std::string data;
+};
+
+[[noreturn]] void UsageError(const std::string& message) {
+    std::cerr << "duskhouse: " << message << " (see --help)\n";
+    std::exit(2);
+}
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> std::string {
+            if (i + 1 >= argc) UsageError(a + " needs " + what);
+            return argv[++i];
+        };
+        auto number = [&](const std::string& s, const char* what) {
+            char* end = nullptr;
+            double d = std::strtod(s.c_str(), &end);
+            if (s.empty() || *end) UsageError(a + " expects " + what + ", got '" + s + "'");
+            return d;
+        };
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage << "\n" << engine::ScriptRunner::Help();
+            std::exit(0);
+        } else if (a == "--version") {
+            std::cout << "duskhouse " << DUSK_VERSION << "\n";
+            std::exit(0);
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scene") {
+            o.scene = value("a scene number or file");
+        } else if (a == "--frames") {
+            double d = number(value("a frame count"), "a frame count");
+            if (d < 0) UsageError("--frames expects a count of 0 or more");
+            o.frames = static_cast<long>(d);
+        } else if (a == "--dt") {
+            o.dt = static_cast<float>(number(value("seconds"), "seconds"));
+            if (!(o.dt > 0 && o.dt <= 1)) UsageError("--dt expects seconds between 0 and 1");
+        } else if (a == "--seed") {
+            o.seed = static_cast<unsigned long long>(number(value("a number"), "a number"));
+        } else if (a == "--script") {
+            o.script = value("a file");
+        } else if (a == "--prefs") {
+            o.prefs = value("a file");
+        } else if (a == "--data") {
+            o.data = value("a folder");
+        } else {
+            UsageError("unknown option '" + a + "'");
+        }
+    }
+    return o;
+}
+
+bool IsDataRoot(const fs::path& p) { return fs::exists(p / "scenes" / "build.yaml"); }
+
+fs::path FindDataRoot(const Options& o, const char* argv0) {
+    if (!o.data.empty()) return o.data;
+    if (const char* env = std::getenv("DUSKHOUSE_DATA"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0);
+    // build/<preset>/bin/duskhouse sits three levels below the source tree.
+    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+        if (IsDataRoot(p)) return p;
+    return DUSK_SOURCE_ROOT;
+}
+
+int RunHeadless(engine::Engine& engine, const Options& o) {
+    if (!o.script.empty()) {
+        engine::ScriptRunner runner(engine, o.dt, std::cout);
+        try {
+            runner.RunFile(o.script);
+        } catch (const engine::ScriptError& e) {
+            std::cerr << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    long frames = o.frames.value_or(60);
+    for (long i = 0; i < frames && !engine.quitRequested(); ++i) {
+        engine.Frame(o.dt);
+        engine.input().BeginFrame();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o = Parse(argc, argv);
+    fs::path dataRoot = FindDataRoot(o, argv[0]);
+    if (!IsDataRoot(dataRoot)) {
+        std::cerr << "duskhouse: cannot find the game's data (scenes/build.yaml); pass --data DIR\n";
+        return 2;
+    }
+
+    engine::PrefsStore prefs;
+    prefs.Open(o.prefs.empty() ? engine::PrefsStore::DefaultPath() : fs::path(o.prefs));
+
+    RegisterModuleTypes();
+    engine::EngineConfig config;
+    config.dataRoot = dataRoot;
+    config.seed = o.seed;
+    try {
+        engine::Engine engine(config, &prefs);
+        InstallModules(engine, o.headless);
+        char* end = nullptr;
+        long number = std::strtol(o.scene.c_str(), &end, 10);
+        if (!o.scene.empty() && !*end)
+            engine.LoadSceneNow(static_cast<int>(number));
+        else
+            engine.LoadSceneFileNow(o.scene);
+        if (o.headless) return RunHeadless(engine, o);
+        return RunWindowed(engine);
+    } catch (const engine::LoadError& e) {
+        std::cerr << "duskhouse: " << e.what() << "\n";
+        return 2;
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Automation scripts: plain text, one command a line, that drive a headless run for tests and for
+// reproducing bugs. `duskhouse --help` lists the commands; docs/ARCHITECTURE.md shows an example.
+
+#include <functional>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+// A failed expectation or a bad line; the message names the script and the line.
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class ScriptRunner {
+public:
+    // `frameTime` is the fixed frame time of the headless run.
+    ScriptRunner(Engine& engine, float frameTime, std::ostream& out);
+
+    // Parses every line first (a typo fails before anything runs), then runs them in order.
+    void Run(const std::string& text, const std::string& scriptName);
+    void RunFile(const std::string& path);
+
+    // The command reference printed by --help.
+    static const char* Help();
+
+    long framesRun() const { return framesRun_; }
+
+private:
+    struct Line {
+        int number;
+        std::vector<std::string> words;
+    };
+    void Execute(const Line& line);
+    void Advance(long frames);
+    std::string Query(const std::vector<std::string>& words, size_t& at, const Line& line);
+    bool Compare(const std::string& actual, const std::string& op, const std::string& expected) const;
+    [[noreturn]] void Fail(const Line& line, const std::string& message) const;
+    void Check(const Line& line) const;
+
+    Engine& engine_;
+    float frameTime_;
+    std::ostream& out_;
+    std::string scriptName_;
+    long framesRun_ = 0;
+};
+
+// Splits a line into words; "double quoted" words may hold spaces and the escapes \" \\ \n \t.
+std::vector<std::string> SplitScriptLine(const std::string& line);
+
+}  // namespace engine

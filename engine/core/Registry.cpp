@@ -1,0 +1,74 @@
+#include "engine/core/Registry.h"
+
+namespace engine {
+
+const FieldInfo* TypeInfo::FindField(const std::string& n) const {
+    for (const auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OperationInfo* TypeInfo::FindOperation(const std::string& n) const {
+    for (const auto& o : operations)
+        if (o.name == n) return &o;
+    return nullptr;
+}
+
+TypeRegistry& TypeRegistry::Global() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
+    TypeInfo& ref = *info;
+    byType_[info->cppType] = &ref;
+    byName_[info->name] = std::move(info);
+    return ref;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::Find(const std::type_info& t) const {
+    auto it = byType_.find(std::type_index(t));
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> TypeRegistry::Names() const {
+    std::vector<std::string> out;
+    for (auto& [name, info] : byName_) out.push_back(name);
+    return out;
+}
+
+void TypeRegistry::RegisterAssetKind(const std::string& kind, AssetLoader loader) {
+    assetLoaders_[kind] = std::move(loader);
+}
+
+std::shared_ptr<Asset> TypeRegistry::LoadAsset(const std::string& kind, const std::string& name) {
+    std::string key = kind + ":" + name;
+    if (auto it = assetCache_.find(key); it != assetCache_.end()) return it->second;
+    auto loader = assetLoaders_.find(kind);
+    if (loader == assetLoaders_.end()) throw ValueError("no loader for assets of kind '" + kind + "'");
+    auto asset = loader->second(name);
+    if (!asset) throw ValueError("unknown " + kind + " '" + name + "'");
+    if (asset->name.empty()) asset->name = name;
+    assetCache_[key] = asset;
+    return asset;
+}
+
+void TypeRegistry::ClearAssetCache() { assetCache_.clear(); }
+
+bool Invoke(const EventBinding& binding, const Value& eventArgument) {
+    GameObject* target = binding.target.get();
+    if (!target) return false;
+    Component* c = target->GetComponent(binding.component);
+    if (!c || !c->type()) return false;
+    const OperationInfo* op = c->type()->FindOperation(binding.operation);
+    if (!op) return false;
+    op->call(*c, binding.argument ? *binding.argument : eventArgument);
+    return true;
+}
+
+}  // namespace engine
