@@ -39,6 +39,7 @@ Options:
   --prefs FILE       preferences file (default: $DUSKHOUSE_PREFS, else
                      $XDG_DATA_HOME/duskhouse/prefs.txt, else ~/.local/share/duskhouse/prefs.txt)
   --data DIR         folder holding scenes/ and data/ (default: found next to the executable)
+  --audio-out FILE   mix everything that would be heard into a WAV file instead of the sound device
   --help             print this help
   --version          print the version
 )";
@@ -52,6 +53,7 @@ struct Options {
     std::string script;
     std::string prefs;
     std::string data;
+    std::string audioOut;
 };
 
 [[noreturn]] void UsageError(const std::string& message) {
@@ -98,6 +100,8 @@ Options Parse(int argc, char** argv) {
             o.prefs = value("a file");
         } else if (a == "--data") {
             o.data = value("a folder");
+        } else if (a == "--audio-out") {
+            o.audioOut = value("a file");
         } else {
             UsageError("unknown option '" + a + "'");
         }
@@ -157,7 +161,7 @@ int main(int argc, char** argv) {
     config.seed = o.seed;
     try {
         engine::Engine engine(config, &prefs);
-        InstallModules(engine, o.headless);
+        InstallModules(engine, ModuleOptions{o.headless, o.audioOut});
         char* end = nullptr;
         long number = std::strtol(o.scene.c_str(), &end, 10);
         if (!o.scene.empty() && !*end)

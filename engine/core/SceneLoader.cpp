@@ -268,7 +268,9 @@ private:
     // {target: path, call: Type.Operation, arg: value} or "path:Type.Operation".
     EventBinding Binding(const YAML::Node& n, const FieldTask& t) {
         std::string targetPath, call;
+        // reset(), not '=': assigning a yaml-cpp node writes through to the node it refers to.
         YAML::Node arg;
+        arg.reset(YAML::Node(YAML::NodeType::Undefined));
         if (n.IsScalar()) {
             std::string s = n.as<std::string>();
             auto colon = s.rfind(':');
@@ -278,7 +280,7 @@ private:
         } else if (n.IsMap() && n["target"] && n["call"]) {
             targetPath = n["target"].as<std::string>();
             call = n["call"].as<std::string>();
-            arg = n["arg"];
+            if (n["arg"]) arg.reset(n["arg"]);
         } else {
             throw ValueError("expected {target: path, call: Type.Operation, arg: value}");
         }
@@ -297,7 +299,7 @@ private:
         const OperationInfo* op = type->FindOperation(b.operation);
         if (!op) throw ValueError("component '" + b.component + "' has no operation '" + b.operation + "'");
         // Without a fixed argument, an operation that takes one receives the event's own value.
-        if (arg) b.argument = std::make_shared<Value>(Convert(arg, op->argument, ValueKind::None, {}, t));
+        if (arg.IsDefined() && !arg.IsNull()) b.argument = std::make_shared<Value>(Convert(arg, op->argument, ValueKind::None, {}, t));
         return b;
     }
 
@@ -305,19 +307,26 @@ private:
     GameObject* Resolve(GameObject& owner, const std::string& path) {
         if (path.empty()) return nullptr;
         if (path[0] == '/') return scene_.FindAny(path.substr(1));
+        // `at` null means the scene itself, the parent of the roots.
         Transform* at = &owner.transform();
         std::stringstream ss(path);
         std::string part;
         while (std::getline(ss, part, '/')) {
             if (part.empty() || part == ".") continue;
             if (part == "..") {
+                if (!at) return nullptr;
                 at = at->parent();
-            } else {
+                continue;
+            }
+            if (at) {
                 at = at->Find(part);
+            } else {
+                GameObject* root = scene_.FindAny(part);
+                at = root ? &root->transform() : nullptr;
             }
             if (!at) return nullptr;
         }
-        return &at->gameObject();
+        return at ? &at->gameObject() : nullptr;
     }
 
     std::vector<float> Numbers(const YAML::Node& n, size_t min, size_t max) {

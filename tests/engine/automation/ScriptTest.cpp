@@ -28,7 +28,11 @@ struct Counter : Component {
     }
     void Bump() { count += 10; }
     void Rename(const std::string& s) { label = s; }
-    void Click() { label = "clicked"; }
+    std::vector<EventBinding> onClick;
+    void Click() {
+        label = "clicked";
+        for (const EventBinding& b : onClick) Invoke(b);
+    }
     static void Describe(TypeBuilder<Counter>& t) {
         t.Field("count", &Counter::count);
         t.Field("target", &Counter::target);
@@ -36,6 +40,7 @@ struct Counter : Component {
         t.Op("Bump", &Counter::Bump);
         t.Op("Rename", &Counter::Rename);
         t.Op("Click", &Counter::Click);
+        t.Field("onClick", &Counter::onClick);
     }
 };
 
@@ -59,6 +64,13 @@ objects:
     active: false
     components:
       - Counter
+  - name: Switch
+    components:
+      - Counter:
+          onClick:
+            - "/Internal:Counter.Bump"
+            - {target: /Internal, call: Counter.Rename, arg: "from the switch"}
+            - {target: ../Internal, call: Counter.Bump}
 )";
 
 class ScriptTest : public ::testing::Test {
@@ -103,6 +115,13 @@ expect text Internal == clicked
 print field Internal Counter.count
 )");
     EXPECT_NE(out.find("t.txt:12: field Internal Counter.count = 15"), std::string::npos) << out;
+}
+
+TEST_F(ScriptTest, ClickRunsTheBindingsTheSceneWrote) {
+    Run("click Switch\n");
+    Counter* c = engine_->activeScene()->Find("Internal")->GetComponent<Counter>();
+    EXPECT_EQ(c->count, 20);
+    EXPECT_EQ(c->label, "from the switch");
 }
 
 TEST_F(ScriptTest, PreferencesAndObjectState) {
