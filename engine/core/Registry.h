@@ -131,11 +131,20 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
             f = nullptr;
             return;
         }
+        // An unset reference read back from a component (Instantiate copies fields that way) is null.
         C* found = nullptr;
-        if (std::holds_alternative<Component*>(v.data))
-            found = dynamic_cast<C*>(v.As<Component*>());
-        else if (GameObject* o = v.As<GameObject*>())
+        if (auto* c = std::get_if<Component*>(&v.data)) {
+            if (!*c) {
+                f = nullptr;
+                return;
+            }
+            found = dynamic_cast<C*>(*c);
+        } else if (GameObject* o = v.As<GameObject*>()) {
             found = o->GetComponent<C>();
+        } else {
+            f = nullptr;
+            return;
+        }
         if (!found) throw ValueError("the object has no component of the referenced type");
         f = found;
     }
@@ -149,8 +158,9 @@ struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset,
             f = nullptr;
             return;
         }
-        f = std::dynamic_pointer_cast<A>(v.As<std::shared_ptr<Asset>>());
-        if (!f) throw ValueError("the asset is of another kind");
+        const auto& asset = v.As<std::shared_ptr<Asset>>();
+        f = std::dynamic_pointer_cast<A>(asset);
+        if (asset && !f) throw ValueError("the asset is of another kind");
     }
     static Value Get(const std::shared_ptr<A>& f) { return Value(std::static_pointer_cast<Asset>(f)); }
 };

@@ -299,6 +299,8 @@ private:
         const OperationInfo* op = type->FindOperation(b.operation);
         if (!op) throw ValueError("component '" + b.component + "' has no operation '" + b.operation + "'");
         // Without a fixed argument, an operation that takes one receives the event's own value.
+        if (arg.IsDefined() && !arg.IsNull() && op->argument == ValueKind::None)
+            throw ValueError("operation '" + b.operation + "' takes no argument");
         if (arg.IsDefined() && !arg.IsNull()) b.argument = std::make_shared<Value>(Convert(arg, op->argument, ValueKind::None, {}, t));
         return b;
     }
