@@ -9,6 +9,8 @@
 #include "engine/core/Registry.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "backends/desktop/Desktop.h"
 #include "engine/ui/Ui.h"
 #include "game/text/TextTypes.h"
 
@@ -18,9 +20,28 @@ void RegisterModuleTypes() {
     engine::RegisterNavigationTypes(r);
     engine::RegisterAnimationTypes(r);
     engine::RegisterAudioTypes(r);
+    engine::RegisterRenderTypes(r);
     engine::RegisterUiTypes(r);
     RegisterTextTypes(r);
 }
+
+namespace {
+
+// The UI lays itself out on the game's render resolution, which the settings may change at run time.
+class UiFollowsScreen : public engine::EngineSystem {
+public:
+    void Follow(engine::UiSystem* ui) { ui_ = ui; }
+    void OnSceneLoaded(engine::Scene&) override { Apply(); }
+    void AnimationStep(engine::Scene&, float) override { Apply(); }
+
+private:
+    void Apply() {
+        if (ui_) ui_->SetScreenSize(engine::Screen::width(), engine::Screen::height());
+    }
+    engine::UiSystem* ui_ = nullptr;
+};
+
+}  // namespace
 
 void InstallModules(engine::Engine& engine, const ModuleOptions& options) {
     engine::InstallPhysics(engine);
@@ -33,12 +54,20 @@ void InstallModules(engine::Engine& engine, const ModuleOptions& options) {
     else if (!options.headless)
         audio = engine::AudioBackendKind::OpenAL;
     engine::InstallAudio(engine, audio, options.audioOut);
-    engine::InstallUi(engine);
+    // Added before the UI so that the UI's step sees this frame's screen size.
+    auto* follow = engine.AddSystem(std::make_unique<UiFollowsScreen>());
+    follow->Follow(&engine::InstallUi(engine));
     // Props on this layer never block the player's capsule.
     engine::Physics::IgnoreLayerCollision(engine::Layers::Player, engine::Layers::NotInteractWithPlayer);
 }
 
-int RunWindowed(engine::Engine& /*engine*/) {
-    std::cerr << "duskhouse: this build has no window backend; run with --headless\n";
-    return 2;
+int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
+    engine::DesktopOptions desktop;
+    desktop.fullscreen = options.fullscreen;
+    desktop.screenshotFile = options.screenshotFile;
+    desktop.screenshotFrame = options.screenshotFrame;
+    desktop.maxFrames = options.maxFrames;
+    engine::UiSystem* ui = engine.GetSystem<engine::UiSystem>();
+    desktop.ui = [ui]() -> const engine::UiDrawData* { return ui ? &ui->drawData() : nullptr; };
+    return engine::RunDesktop(engine, desktop);
 }

@@ -15,5 +15,12 @@ struct ModuleOptions {
 
 void RegisterModuleTypes();
 void InstallModules(engine::Engine& engine, const ModuleOptions& options);
+struct WindowOptions {
+    bool fullscreen = false;
+    std::string screenshotFile;  // write frame screenshotFrame as a PNG, then exit
+    long screenshotFrame = -1;
+    long maxFrames = -1;
+};
+
 // Runs the main loop in a desktop window until the player quits; returns the exit code.
-int RunWindowed(engine::Engine& engine);
+int RunWindowed(engine::Engine& engine, const WindowOptions& options);

@@ -32,13 +32,15 @@ Options:
   --scene N|FILE     start in scene N of the build list (0 main menu, 1 opening ride, 2-4 chapters)
                      or in a scene file (default 0)
   --headless         run with no window, audio device or GPU
-  --frames K         headless: run K frames, then exit (default 60; with --script, the script decides)
+  --frames K         run K frames, then exit (headless default 60; with --script, the script decides)
   --dt S             headless: seconds per frame (default 1/60)
   --seed S           seed of the random generator (default 1)
   --script FILE      headless: run an automation script (commands below)
   --prefs FILE       preferences file (default: $DUSKHOUSE_PREFS, else
                      $XDG_DATA_HOME/duskhouse/prefs.txt, else ~/.local/share/duskhouse/prefs.txt)
   --data DIR         folder holding scenes/ and data/ (default: found next to the executable)
+  --fullscreen       start in fullscreen (F11 switches)
+  --screenshot FILE  window: write frame K (--frames K, default 1) as a PNG and exit
   --audio-out FILE   mix everything that would be heard into a WAV file instead of the sound device
   --help             print this help
   --version          print the version
@@ -54,6 +56,8 @@ struct Options {
     std::string prefs;
     std::string data;
     std::string audioOut;
+    bool fullscreen = false;
+    std::string screenshot;
 };
 
 [[noreturn]] void UsageError(const std::string& message) {
@@ -100,6 +104,10 @@ Options Parse(int argc, char** argv) {
             o.prefs = value("a file");
         } else if (a == "--data") {
             o.data = value("a folder");
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--screenshot") {
+            o.screenshot = value("a file");
         } else if (a == "--audio-out") {
             o.audioOut = value("a file");
         } else {
@@ -169,7 +177,15 @@ int main(int argc, char** argv) {
         else
             engine.LoadSceneFileNow(o.scene);
         if (o.headless) return RunHeadless(engine, o);
-        return RunWindowed(engine);
+        WindowOptions window;
+        window.fullscreen = o.fullscreen;
+        if (!o.screenshot.empty()) {
+            window.screenshotFile = o.screenshot;
+            window.screenshotFrame = o.frames.value_or(1);
+        } else if (o.frames) {
+            window.maxFrames = *o.frames;
+        }
+        return RunWindowed(engine, window);
     } catch (const engine::LoadError& e) {
         std::cerr << "duskhouse: " << e.what() << "\n";
         return 2;

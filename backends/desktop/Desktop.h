@@ -1,0 +1,89 @@
+#pragma once
+// The desktop backend: an SDL2 window with an OpenGL 3.3 renderer. Only the application's start-up
+// code includes this header; game code never does. No SDL or GL types appear here.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/render/TextureImage.h"
+#include "engine/ui/UiDrawData.h"
+
+namespace engine {
+
+struct DesktopOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool hidden = false;         // no visible window (tests, benchmarks)
+    std::string screenshotFile;  // with screenshotFrame: write that frame as PNG, then stop
+    long screenshotFrame = -1;
+    long maxFrames = -1;              // stop after this many frames (< 0: run until quit)
+    std::filesystem::path shaderDir;  // empty: <dataRoot>/data/shaders
+    // The UI toolkit's quads for this frame, drawn over the 3D picture; may return null.
+    std::function<const UiDrawData*()> ui;
+};
+
+// Draws the active scene: the engine calls Draw as the last step of every frame. Needs the window's
+// GL context; Shutdown releases the GL objects while the context is still alive.
+class RenderSystem : public EngineSystem {
+public:
+    struct Stats {
+        int objectsDrawn = 0;
+        int objectsCulled = 0;
+        int lights = 0;
+        int particles = 0;
+        int uiQuads = 0;
+    };
+
+    explicit RenderSystem(const std::filesystem::path& shaderDir);
+    ~RenderSystem() override;
+
+    void SetWindowSize(int width, int height);
+    void SetUiSource(std::function<const UiDrawData*()> source);
+    void Draw(Scene& scene) override;
+    void Shutdown();
+
+    // Size of the 3D picture of the last frame: the screen resolution times the render scale.
+    int renderWidth() const;
+    int renderHeight() const;
+    const Stats& stats() const;
+    // The window's pixels of the frame just drawn (before it is shown), rows from the top.
+    TextureImage ReadPixels() const;
+    bool WriteScreenshot(const std::filesystem::path& file, std::string* error = nullptr) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The window, its GL context and its events.
+class DesktopWindow {
+public:
+    // Null when no window can be opened; `error` then holds one line for the user.
+    static std::unique_ptr<DesktopWindow> Open(const DesktopOptions& options, std::string* error);
+    ~DesktopWindow();
+
+    // Starts the input frame and adds every pending event to it.
+    void PumpEvents(InputState& input);
+    // Shows the frame; applies the pointer lock the game asked for.
+    void Present(const InputState& input);
+    void SetFullscreen(bool on);
+    bool fullscreen() const;
+    int drawableWidth() const;
+    int drawableHeight() const;
+
+private:
+    DesktopWindow();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Runs the game in a window until it quits (or the screenshot / frame limit is reached). Adds a
+// RenderSystem to the engine. Returns the process exit code; prints one line when no window opens.
+int RunDesktop(Engine& engine, const DesktopOptions& options);
+
+}  // namespace engine

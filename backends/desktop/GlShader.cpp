@@ -1,0 +1,64 @@
+#include "backends/desktop/GlShader.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace engine {
+
+std::string GlslPrelude(GlslTarget target) {
+    if (target == GlslTarget::Es300) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    return "#version 330 core\n";
+}
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read shader " + file.string());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+GLuint Compile(GLenum stage, const std::filesystem::path& file, GlslTarget target) {
+    std::string source = GlslPrelude(target) + ReadFile(file);
+    GLuint s = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[4096];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw std::runtime_error(file.string() + ": " + log);
+    }
+    return s;
+}
+
+}  // namespace
+
+GLuint LoadProgram(const std::filesystem::path& dir, const std::string& vertexName,
+                   const std::string& fragmentName, GlslTarget target) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, dir / (vertexName + ".vert"), target);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, dir / (fragmentName + ".frag"), target);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[4096];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        glDeleteProgram(p);
+        throw std::runtime_error("linking " + vertexName + "/" + fragmentName + ": " + log);
+    }
+    return p;
+}
+
+}  // namespace engine

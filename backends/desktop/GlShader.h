@@ -1,0 +1,22 @@
+#pragma once
+// Shader programs from data/shaders. The files carry no version line: the loader adds the desktop
+// or the OpenGL ES one, so one source serves both.
+
+#include <epoxy/gl.h>
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+enum class GlslTarget { Core330, Es300 };
+
+// The first lines a shader of that target starts with.
+std::string GlslPrelude(GlslTarget target);
+
+// Compiles and links `name`.vert and `name`.frag (or `vertexName` for the vertex stage); throws
+// std::runtime_error with the compiler log.
+GLuint LoadProgram(const std::filesystem::path& dir, const std::string& vertexName,
+                   const std::string& fragmentName, GlslTarget target = GlslTarget::Core330);
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+
+#include "backends/desktop/Desktop.h"
+#include "backends/desktop/SdlInput.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+struct DesktopWindow::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    SdlInputTranslator translator;
+    bool fullscreen = false;
+    bool pointerLocked = false;
+
+    ~Impl() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+DesktopWindow::DesktopWindow() : impl_(std::make_unique<Impl>()) {}
+DesktopWindow::~DesktopWindow() = default;
+
+std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& o, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<DesktopWindow> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland))
+        return fail("no display found (DISPLAY is not set); run with --headless");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("cannot open a window (") + SDL_GetError() + "); run with --headless");
+    std::unique_ptr<DesktopWindow> w(new DesktopWindow());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->impl_->window = SDL_CreateWindow("Duskhouse", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                        o.height, flags);
+    if (!w->impl_->window)
+        return fail(std::string("cannot open a window (") + SDL_GetError() + "); run with --headless");
+    w->impl_->context = SDL_GL_CreateContext(w->impl_->window);
+    if (!w->impl_->context)
+        return fail(std::string("no OpenGL 3.3 context (") + SDL_GetError() + "); run with --headless");
+    SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    w->impl_->fullscreen = o.fullscreen;
+    Screen::SetWindowSize(w->drawableWidth(), w->drawableHeight());
+    return w;
+}
+
+int DesktopWindow::drawableWidth() const {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
+    return dw;
+}
+
+int DesktopWindow::drawableHeight() const {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
+    return dh;
+}
+
+bool DesktopWindow::fullscreen() const {
+    return impl_->fullscreen;
+}
+
+void DesktopWindow::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        impl_->fullscreen = on;
+}
+
+void DesktopWindow::PumpEvents(InputState& input) {
+    input.BeginFrame();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    Screen::SetWindowSize(drawableWidth(), drawableHeight());
+    impl_->translator.SetSizes(ww, wh, Screen::width(), Screen::height());
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        impl_->translator.Handle(e, input);
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11)
+            SetFullscreen(!impl_->fullscreen);
+    }
+}
+
+void DesktopWindow::Present(const InputState& input) {
+    SDL_GL_SwapWindow(impl_->window);
+    if (input.pointerLocked != impl_->pointerLocked) {
+        SDL_SetRelativeMouseMode(input.pointerLocked ? SDL_TRUE : SDL_FALSE);
+        impl_->pointerLocked = input.pointerLocked;
+    }
+}
+
+int RunDesktop(Engine& engine, const DesktopOptions& options) {
+    std::string error;
+    auto window = DesktopWindow::Open(options, &error);
+    if (!window) {
+        std::cerr << "duskhouse: " << error << "\n";
+        return 2;
+    }
+    std::filesystem::path shaders =
+        options.shaderDir.empty() ? engine.dataRoot() / "data" / "shaders" : options.shaderDir;
+    RenderSystem* render = nullptr;
+    try {
+        render = engine.AddSystem(std::make_unique<RenderSystem>(shaders));
+    } catch (const std::exception& ex) {
+        std::cerr << "duskhouse: " << ex.what() << "\n";
+        return 2;
+    }
+    if (options.ui) render->SetUiSource(options.ui);
+
+    int code = 0;
+    long frames = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (true) {
+        InputState& input = engine.input();
+        window->PumpEvents(input);
+        if (input.quitRequested || engine.quitRequested()) break;
+        Uint64 now = SDL_GetPerformanceCounter();
+        // The real frame time, capped so that a stall (a dragged window) is not one giant step.
+        float dt = static_cast<float>(static_cast<double>(now - last) / freq);
+        last = now;
+        dt = std::clamp(dt, 1e-4f, 0.25f);
+        render->SetWindowSize(window->drawableWidth(), window->drawableHeight());
+        engine.Frame(dt);
+        ++frames;
+        if (!options.screenshotFile.empty() && frames >= std::max(options.screenshotFrame, 1L)) {
+            if (!render->WriteScreenshot(options.screenshotFile, &error)) {
+                std::cerr << "duskhouse: " << error << "\n";
+                code = 1;
+            }
+            break;
+        }
+        window->Present(input);
+        if (options.maxFrames >= 0 && frames >= options.maxFrames) break;
+        if (engine.quitRequested()) break;
+    }
+    render->Shutdown();
+    return code;
+}
+
+}  // namespace engine
