@@ -1,9 +1,11 @@
 // The automation script driving a small scene in process, and the executable's headless runner.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -209,7 +211,8 @@ int RunBinary(const std::string& args, std::string* output) {
 }
 
 TEST(HeadlessRunner, RunsScriptsAndReportsFailures) {
-    std::string dir = testing::TempDir();
+    std::string dir = testing::TempDir() + "duskhouse-runner-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
     std::string script = dir + "/runner.txt", prefs = dir + "/runner-prefs.txt";
     std::remove(prefs.c_str());
     std::ofstream(script) << "expect scene == 0\nset pref int skevan_rated 1\nload 2\nexpect scene == 2\n"

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -223,7 +224,7 @@ objects:
     Engine e2(EngineConfig{});
     InstallPhysics(e2);
     InstallNavigation(e2);
-    auto dir = std::filesystem::temp_directory_path() / "nav_scene_test";
+    auto dir = std::filesystem::temp_directory_path() / ("nav_scene_test-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     auto file = dir / "level.yaml";
     { std::ofstream(file) << text; }

@@ -1,6 +1,7 @@
 // Meshes, procedural textures, materials and PNG files.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -111,7 +112,7 @@ TEST(MaterialDescription, ReadsKindColourAndGlow) {
 class MaterialFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / "dusk_material_test";
+        root = fs::temp_directory_path() / ("dusk_material_test-" + std::to_string(getpid()));
         fs::create_directories(root);
     }
     void TearDown() override { fs::remove_all(root); }
@@ -160,7 +161,7 @@ TEST_F(MaterialFile, BadFilesNameTheFile) {
 }
 
 TEST(Png, ReadingSomethingElseFails) {
-    fs::path f = fs::temp_directory_path() / "dusk_not_a_png.png";
+    fs::path f = fs::temp_directory_path() / ("dusk_not_a_png-" + std::to_string(getpid()) + ".png");
     std::ofstream(f) << "hello";
     TextureImage img;
     std::string error;
