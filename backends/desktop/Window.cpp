@@ -134,7 +134,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         // The real frame time, capped so that a stall (a dragged window) is not one giant step.
         float dt = static_cast<float>(static_cast<double>(now - last) / freq);
         last = now;
-        dt = std::clamp(dt, 1e-4f, 0.25f);
+        dt = std::clamp(dt, 1e-4f, 0.1f);
         render->SetWindowSize(window->drawableWidth(), window->drawableHeight());
         engine.Frame(dt);
         ++frames;
