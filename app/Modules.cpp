@@ -12,7 +12,7 @@
 #include "engine/render/Render.h"
 #include "backends/desktop/Desktop.h"
 #include "engine/ui/Ui.h"
-#include "game/text/TextTypes.h"
+#include "game/GameTypes.h"
 
 void RegisterModuleTypes() {
     engine::TypeRegistry& r = engine::TypeRegistry::Global();
@@ -22,7 +22,7 @@ void RegisterModuleTypes() {
     engine::RegisterAudioTypes(r);
     engine::RegisterRenderTypes(r);
     engine::RegisterUiTypes(r);
-    RegisterTextTypes(r);
+    Pomby::RegisterGameTypes(r);
 }
 
 namespace {

@@ -1,0 +1,26 @@
+#include "game/GameTypes.h"
+
+#include "engine/core/Registry.h"
+#include "game/house/Door.h"
+#include "game/player/FirstPersonController.h"
+#include "game/player/PlayerManager.h"
+#include "game/story/InfoTextManager.h"
+#include "game/story/SoundAmbientManager.h"
+#include "game/text/TextTypes.h"
+#include "game/ui/GameplayControls.h"
+#include "game/ui/MenuManager.h"
+
+namespace Pomby {
+
+void RegisterGameTypes(engine::TypeRegistry& r) {
+    RegisterTextTypes(r);
+    RegisterPlayerManagerTypes(r);
+    RegisterMovementTypes(r);
+    RegisterDoorTypes(r);
+    RegisterMenuManagerTypes(r);
+    RegisterGameplayControlsTypes(r);
+    RegisterInfoTextTypes(r);
+    RegisterStoryTypes(r);
+}
+
+}  // namespace Pomby

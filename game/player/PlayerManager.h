@@ -1,0 +1,251 @@
+#pragma once
+// The player's central gameplay component: items and puzzle progress, the chapter's start-up, the
+// look ray that finds what the player looks at (the target rows), the action that acts on it, posture,
+// pause and game over. Lives on the player object (tag "Player") beside FirstPersonController and the
+// character capsule.
+//
+// Lithuanian names kept from the scenes: Zibintuvelis flashlight, Baterija battery, Saugiklis fuse,
+// Raktas key, Spyna padlock, Seifas safe, Kodas code (a lock wheel), Skydine fuse panel, Jungtukas
+// switch, Vieta place/socket, Stalcius drawer, Skrynia chest, Durys door, Elektra electricity.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Registry.h"
+
+namespace engine {
+class AudioSource;
+class Camera;
+class CharacterController;
+class Image;
+class Light;
+struct RaycastHit;
+}  // namespace engine
+
+namespace Pomby {
+
+class Controls;
+class Door;
+class FirstPersonController;
+class GameplayControls;
+class MenuManager;
+
+class PlayerManager : public engine::Component {
+public:
+    // --- Links found at start ---
+    engine::Ref<engine::Camera> mainCam;       // camera tagged "MainCamera": the look ray's origin
+    engine::Ref<engine::Camera> spynaCam;      // "CameraSpyna", the padlock close-up, when present
+    engine::Ref<engine::Camera> seifasCam;     // "CameraSeifas", the safe close-up, when present
+    engine::Ref<engine::Camera> inventoryCam;  // "CameraInventory"
+    engine::Ref<GameplayControls> gControls;
+    engine::Ref<Controls> controls;
+    engine::Ref<MenuManager> mManager;
+    engine::Ref<engine::CharacterController> cController;
+    engine::Ref<FirstPersonController> fpsController;
+    // Components of mechanisms reached by their registered operation names, so that they are
+    // typed loosely: the inventory (object "Inventory"), the flashlight battery and the water task
+    // (both on the hub object).
+    engine::Ref<engine::Component> inv;
+    engine::Ref<engine::Component> zibintuvelioBaterija;
+    engine::Ref<engine::Component> tLowerWater;
+
+    // --- Scene-set references ---
+    engine::Ref<engine::Light> flashlight;
+    engine::Ref<engine::Image> unlockProgressImage;  // hold-to-unlock progress
+    // The lock wheel objects (padlock four, safe three); the wheel components come with the code locks.
+    engine::Ref<engine::GameObject> kodas1, kodas2, kodas3, kodas4;
+    engine::Ref<engine::GameObject> kodas1Seifo, kodas2Seifo, kodas3Seifo;
+
+    // --- Targeting ---
+    unsigned layerMask = 8192;  // layer 13 ("CamRayCast") only
+    int actualItem = 0;         // 0 none, 1 door-like, 3 drawer, 7 wall switch, 8 chest, 9 wired switch
+    bool hitActivated = false;
+    // See-flags: which pick-up or puzzle target is under the ray.
+    bool seeZibintuvelis = false, seeBaterija = false, seeSaugiklis = false, seeRaktasBronze = false,
+         seeKey = false, seeBook = false, seeSaugiklioVieta = false, seeSkydinesMygtukas = false,
+         seeNote = false, seeNoteShort = false, seeGear = false, seeSpyna = false, seeGearPlace = false,
+         seeIsejimoJungtukas = false, seeWheel = false, seeBolt = false, seeWheelVieta = false,
+         seeWheelVieta2 = false, seeKodas9 = false, seeKodas9Vieta = false, seeSeifas = false,
+         seeWire = false, seeWireVieta = false;
+    // Remembered targets.
+    engine::Ref<Door> doorRef;
+    engine::Ref<Door> komodosRef;                        // drawer
+    engine::Ref<Door> skryniaRef;                        // chest
+    engine::Ref<engine::Component> jungtukasRef;         // wall switch, arrives with the switches
+    engine::Ref<engine::Component> kamerosJungtukasRef;  // wired switch, arrives with the switches
+    engine::Ref<engine::GameObject> batteryRef, saugiklisRef, saugiklioVietaRef, noteRef, wireRef,
+        wireVietaRef, kodas9Ref, kodas9VietaRef;
+
+    // --- Items and progress ---
+    bool hasZibintuvelis = false, hasSaugiklis = false, hasSaugiklis2 = false, hasSaugiklis3 = false,
+         hasSaugiklis4 = false, hasRaktasBronze = false, hasKey = false, usedBook = false, hasGear = false,
+         insertedGear = false, openedSpyna = false, hasWheel = false, hasBolt = false, insertedWheel = false,
+         insertedBolt = false, wheelasPasuktas1 = false, wheelasPasuktas2 = false, openedSeifas = false,
+         hasWire1 = false, hasWire2 = false, insertedWire1 = false, insertedWire2 = false, hasKodas9 = false;
+    bool dingoElektra = false;       // the electricity went out
+    bool elektraSutvarkyta = false;  // ...and was repaired
+
+    // --- Posture ---
+    bool standing = true;
+    float walkSpeed = 3.0f;
+    float crouchSpeed = 1.0f;
+
+    // --- Code locks ---
+    std::string requiredSeifoKodas, seifoKodas;    // padlock: required and last entered
+    std::string requiredSeifoKodas2, seifoKodas2;  // safe: required and last entered
+    bool unlocking = false;
+    int doorUnlockingNo = 0;
+
+    // --- Chapter ---
+    engine::Vector3 startPos{};
+    int sceneIndex = 0;
+    bool checkEnding = false;      // the last scene of the build
+    bool checkUnderwater = false;  // chapter 2 (scene 3)
+
+    // --- Open dialogs ---
+    bool notesDialogActive = false, quitDialogActive = false, inventoryDialogActive = false,
+         spynosAtrakinimasDialogActive = false, controlsDialogActive = false;
+
+    // --- Frame-rate calibration ---
+    int m_frameCounter = 0;
+    float m_timeCounter = 0;
+    float m_lastFramerate = 0;
+    float m_refreshTime = 0.1f;
+    int fpsCounts = 100;
+    int fpsCountsActual = 0;
+    bool calculationActive = false;
+    std::vector<float> fpsArray;
+    bool qsBeautifulChecked = false, qsGoodChecked = false, qsSimpleChecked = false, qsFastChecked = false,
+         qsFastestChecked = false, qsFantasticChecked = false, qsChecked = false;
+    int optimalFps = 30;
+    int goodFps = 0, beautifulFps = 0, fantasticFps = 0, simpleFps = 0, fastFps = 0;
+
+    // --- Audio sources (scene) ---
+    engine::Ref<engine::AudioSource> duruAtidarymas, duruUzdarymas;                // door open / close
+    engine::Ref<engine::AudioSource> duruAtidarymasMetalas, duruUzdarymasMetalas;  // metal door
+    engine::Ref<engine::AudioSource> spintosAtidarymas, spintosUzdarymas;          // wardrobe and chest
+    engine::Ref<engine::AudioSource> stalcius;                                     // drawer
+    engine::Ref<engine::AudioSource> raktas, paimuDaikta, insertingDaiktas, note, kanalizacijaSound;
+    engine::Ref<engine::AudioSource> chasing, nearby, end;
+    engine::Ref<engine::AudioSource> audioElectricityOff;
+
+    void Start() override;
+    void Update() override;
+
+    void PrepareGame();
+    void DisableItemsExceptActual(const std::string& actualItemTag);
+    void TakeAction();
+
+    // Posture.
+    void Crouch();
+    void Stand();
+    // Is there something within 1.9 units above the camera?
+    bool CheckArYraCollisionVirsGalvos() const;
+
+    // Pause (not counted: one resume ends any number of pauses), reset and the end of the game.
+    void PauseGame();
+    void ResumeGame();
+    void ResetPosition();
+    void EndAudio();
+    void GameOver();
+    void ActivateInventory();
+    void DeactivateInventory();
+
+    void SetNotesDialogActive() { notesDialogActive = !notesDialogActive; }
+    void SetQuitDialogActive() { quitDialogActive = !quitDialogActive; }
+    void SetInventoryDialogActive() { inventoryDialogActive = !inventoryDialogActive; }
+    void SetSpynosAtrakinimasDialogActive() {
+        spynosAtrakinimasDialogActive = !spynosAtrakinimasDialogActive;
+    }
+    void SetControlsDialogActive() { controlsDialogActive = !controlsDialogActive; }
+
+    // Puts the key (tag "raktas") into one of the drawers Stalcius1..Stalcius5 at random.
+    void HideKey();
+
+    static void Describe(engine::TypeBuilder<PlayerManager>& t);
+
+private:
+    // Frame steps.
+    void CalibrationStep();
+    void TargetingStep();
+    void LockWheelStep();
+    void ResetTargets();
+    bool RunTargetRow(const std::string& tag, engine::GameObject& hit);
+
+    // Target rows of this component.
+    void TargetDoor(const std::string& tag, engine::GameObject& hit);
+    void TargetStalcius(const std::string& tag, engine::GameObject& hit);
+    void TargetSkrynia(const std::string& tag, engine::GameObject& hit);
+    // Target rows whose mechanisms are not in the game yet: the tag is claimed in its place in the
+    // order, and the row neither remembers nor prompts until its mechanism arrives.
+    void TargetJungtukas(const std::string&, engine::GameObject&) {}
+    void TargetBaterija(const std::string&, engine::GameObject&) {}
+    void TargetSaugiklis(const std::string&, engine::GameObject&) {}
+    void TargetRaktas(const std::string&, engine::GameObject&) {}
+    void TargetZibintuvelis(const std::string&, engine::GameObject&) {}
+    void TargetBronzinisRaktas(const std::string&, engine::GameObject&) {}
+    void TargetBook(const std::string&, engine::GameObject&) {}
+    void TargetSaugiklioVieta(const std::string&, engine::GameObject&) {}
+    void TargetSkydinesJungiklis(const std::string&, engine::GameObject&) {}
+    void TargetNote(const std::string&, engine::GameObject&) {}
+    void TargetSpyna(const std::string&, engine::GameObject&) {}
+    void TargetGear(const std::string&, engine::GameObject&) {}
+    void TargetDantraVieta(const std::string&, engine::GameObject&) {}
+    void TargetDezJungtuk(const std::string&, engine::GameObject&) {}
+    void TargetVarztas(const std::string&, engine::GameObject&) {}
+    void TargetWheelas(const std::string&, engine::GameObject&) {}
+    void TargetWheeloVieta(const std::string&, engine::GameObject&) {}
+    void TargetWheeloVieta2(const std::string&, engine::GameObject&) {}
+    void TargetSeifas(const std::string&, engine::GameObject&) {}
+    void TargetWire(const std::string&, engine::GameObject&) {}
+    void TargetWireVieta(const std::string&, engine::GameObject&) {}
+    void TargetKamJungiklis(const std::string&, engine::GameObject&) {}
+    void TargetKodas9(const std::string&, engine::GameObject&) {}
+    void TargetKodas9Vieta(const std::string&, engine::GameObject&) {}
+
+    // Interaction rows of this component.
+    void UseDoor();
+    void UseStalcius();
+    void UseSkrynia();
+    // Interaction rows whose mechanisms are not in the game yet.
+    void TakeSaugiklis() {}
+    void TakeBaterija() {}
+    void TakeRaktasBronze() {}
+    void TakeZibintuvelis() {}
+    void TakeKey() {}
+    void UseBook() {}
+    void InsertSaugiklis() {}
+    void UseSkydinesMygtukas() {}
+    void ReadNote() {}
+    void ReadNoteShort() {}
+    void TakeGear() {}
+    void OpenSpyna() {}
+    void InsertGear() {}
+    void UseIsejimoJungtukas() {}
+    void TakeWheel() {}
+    void TakeBolt() {}
+    void UseWheelVieta() {}
+    void UseWheelVieta2() {}
+    void TakeWire() {}
+    void OpenSeifas() {}
+    void InsertWire() {}
+    void TakeKodas9() {}
+    void PlaceKodas9() {}
+    void UseJungtukas() {}
+    void UseKamerosJungtukas() {}
+
+    // Shared steps of the interaction rows.
+    void TakeTaggedObject(const std::string& tag);
+    void ShowTaggedObject(const std::string& tag);
+    void StopBlinking(const std::string& objectName);
+    void HidePrompt();
+
+    void ApplyQualityLevel(int level);
+    engine::GameObject* Hub() const;
+};
+
+void RegisterPlayerManagerTypes(engine::TypeRegistry& r);
+
+}  // namespace Pomby

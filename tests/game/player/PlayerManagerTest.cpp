@@ -1,0 +1,872 @@
+// The player's look-at targeting, the action's order of precedence, the door interaction and its
+// messages, posture with the head-room ray, pause and the start-up of a chapter.
+
+#include "game/player/PlayerManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/animation/Animation.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/physics/Physics.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Render.h"
+#include "engine/ui/Ui.h"
+#include "game/core/Keys.h"
+#include "game/house/Door.h"
+#include "game/player/Controls.h"
+#include "game/player/FirstPersonController.h"
+#include "game/story/InfoTextManager.h"
+#include "game/text/GameplayTranslate.h"
+#include "game/text/TextTypes.h"
+#include "game/ui/GameplayControls.h"
+#include "game/ui/MenuManager.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+using Pomby::Door;
+using Pomby::PlayerManager;
+
+void RegisterAll() {
+    auto& r = engine::TypeRegistry::Global();
+    engine::RegisterPhysicsTypes(r);
+    engine::RegisterRenderTypes(r);
+    engine::RegisterUiTypes(r);
+    engine::RegisterAudioTypes(r);
+    engine::RegisterAnimationTypes(r);
+    RegisterTextTypes(r);
+    RegisterMovementTypes(r);
+    Pomby::RegisterMenuManagerTypes(r);
+    Pomby::RegisterGameplayControlsTypes(r);
+    Pomby::RegisterInfoTextTypes(r);
+    Pomby::RegisterDoorTypes(r);
+    Pomby::RegisterPlayerManagerTypes(r);
+}
+
+// A controller with the door's one parameter. No animation system runs in these tests, so a trigger
+// that was set stays set: that is how a test sees that a door was told to open.
+std::shared_ptr<engine::AnimatorController> DoorController() {
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->parameters.push_back({"OpenDoor", engine::AnimatorController::ParameterType::Trigger, false});
+    c->states.push_back({"Closed", nullptr, 1});
+    return c;
+}
+
+// A small chapter built in code: the hub with the HUD pieces and the info line, the player on a floor
+// with the main camera 0.8 above its origin, and one target 1.5 units in front of the camera.
+class PlayerManagerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterAll(); }
+
+    void SetUp() override {
+        engine::PlayerPrefs::SetStore(nullptr);
+        engine::PlayerPrefs::DeleteAll();
+        // Objects are moved between frames; every ray should see where they are now.
+        engine::Physics::autoSyncTransforms = true;
+        engine::EngineConfig config;
+        config.dataRoot = DUSK_SOURCE_ROOT;  // the text tables
+        engine_ = std::make_unique<engine::Engine>(config);
+        engine::InstallPhysics(*engine_);
+        scene_ = &engine_->NewEmptyScene("player");
+
+        GameObject* hub = scene_->CreateGameObject("Internal");
+        hub->tag = "Internal";
+        gt_ = hub->AddComponent<GameplayTranslate>();
+        hub->AddComponent<Pomby::InfoTextManager>();
+        hub->AddComponent<Pomby::GameplayControls>();
+        controls_ = hub->AddComponent<Pomby::Controls>();
+        menu_ = hub->AddComponent<Pomby::MenuManager>();
+        info_ = scene_->CreateGameObject("TextInfo")->AddComponent<engine::Text>();
+        GameObject* image = scene_->CreateGameObject("ImageButtonE");
+        image->AddComponent<engine::Image>();
+        button_ = scene_->CreateGameObject("ButtonE")->AddComponent<engine::Button>();
+        caption_ = scene_->CreateGameObject("TextButtonE")->AddComponent<engine::Text>();
+        menu_->imageButtonE = image;
+        menu_->buttonE = &button_->gameObject();
+        menu_->textButtonE = &caption_->gameObject();
+
+        GameObject* floor = scene_->CreateGameObject("Floor");
+        floor->transform().SetPosition({0, -0.05f, 0});
+        floor->AddComponent<engine::BoxCollider>()->size = {40, 0.1f, 40};
+
+        player_ = scene_->CreateGameObject("Player");
+        player_->tag = "Player";
+        player_->layer = engine::Layers::Player;
+        player_->transform().SetPosition({0, 0.9f, 0});
+        capsule_ = player_->AddComponent<engine::CharacterController>();
+        capsule_->height = 1.75f;
+        capsule_->radius = 0.3f;
+        fps_ = player_->AddComponent<Pomby::FirstPersonController>();
+        pm_ = player_->AddComponent<PlayerManager>();
+        GameObject* camObj = scene_->CreateGameObject("MainCamera", &player_->transform());
+        camObj->tag = "MainCamera";
+        camObj->transform().SetLocalPosition({0, 0.8f, 0});
+        camera_ = camObj->AddComponent<engine::Camera>();
+
+        target_ = MakeDoor("Target", "door", {0, 1.7f, 1.5f});
+    }
+
+    void TearDown() override {
+        engine_.reset();
+        engine::Physics::autoSyncTransforms = false;
+        engine::PlayerPrefs::SetStore(nullptr);
+    }
+
+    Door* MakeDoor(const std::string& name, const std::string& tag, Vector3 at) {
+        GameObject* o = scene_->CreateGameObject(name);
+        o->tag = tag;
+        o->layer = engine::Layers::CamRayCast;
+        o->transform().SetPosition(at);
+        o->AddComponent<engine::BoxCollider>()->size = {1.0f, 1.0f, 0.1f};
+        o->AddComponent<engine::Animator>()->runtimeAnimatorController = DoorController();
+        return o->AddComponent<Door>();
+    }
+
+    void Start() {
+        engine_->StartScene();
+        Step();
+        Step();
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine_->Frame(1.0f / 60.0f);
+    }
+    // Puts the target under the look ray with the given tag (or moves it out of reach) and runs the
+    // targeting of one frame.
+    void LookAt(const std::string& tag) {
+        target_->gameObject().tag = tag;
+        Step();
+    }
+    void LookAway() {
+        target_->transform().SetPosition({0, 30, 30});
+        Step(2);
+    }
+    static bool Opened(Door* d) { return d->doorAnim && d->doorAnim->IsTriggerSet("OpenDoor"); }
+    std::string InfoLine() const { return info_->text; }
+
+    std::unique_ptr<engine::Engine> engine_;
+    engine::Scene* scene_ = nullptr;
+    GameplayTranslate* gt_ = nullptr;
+    Pomby::Controls* controls_ = nullptr;
+    Pomby::MenuManager* menu_ = nullptr;
+    engine::Text* info_ = nullptr;
+    engine::Button* button_ = nullptr;
+    engine::Text* caption_ = nullptr;
+    GameObject* player_ = nullptr;
+    engine::CharacterController* capsule_ = nullptr;
+    Pomby::FirstPersonController* fps_ = nullptr;
+    PlayerManager* pm_ = nullptr;
+    engine::Camera* camera_ = nullptr;
+    Door* target_ = nullptr;
+};
+
+// --- Targeting ------------------------------------------------------------------------------------
+
+TEST_F(PlayerManagerTest, DoorLikeRowsRememberTheirTargetAndPromptOpenOrClose) {
+    struct Case {
+        const char* tag;
+        int actualItem;
+        engine::Ref<Door> PlayerManager::*kept;
+    };
+    const Case cases[] = {
+        {"door", 1, &PlayerManager::doorRef},        {"doorDesne", 1, &PlayerManager::doorRef},
+        {"spinta", 1, &PlayerManager::doorRef},      {"spintaDesne", 1, &PlayerManager::doorRef},
+        {"doorMetal", 1, &PlayerManager::doorRef},   {"doorDesneMetal", 1, &PlayerManager::doorRef},
+        {"stalcius", 3, &PlayerManager::komodosRef}, {"skrynia", 8, &PlayerManager::skryniaRef},
+    };
+    Start();
+    engine::Ref<Door> PlayerManager::*refs[] = {&PlayerManager::doorRef, &PlayerManager::komodosRef,
+                                                &PlayerManager::skryniaRef};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        // A key looked at a moment ago must not survive the new target.
+        pm_->seeKey = true;
+        target_->doorState = false;
+        LookAt(c.tag);
+        EXPECT_EQ(pm_->actualItem, c.actualItem);
+        EXPECT_TRUE(pm_->hitActivated);
+        EXPECT_FALSE(pm_->seeKey);
+        for (auto ref : refs) EXPECT_EQ((pm_->*ref).get(), ref == c.kept ? target_ : nullptr);
+        EXPECT_TRUE(button_->enabled);
+        EXPECT_EQ(caption_->text, gt_->openText);
+
+        target_->doorState = true;  // an open door offers to close
+        Step();
+        EXPECT_EQ(caption_->text, gt_->closeText);
+    }
+}
+
+TEST_F(PlayerManagerTest, UnknownTagForgetsEverythingButKeepsHitActivated) {
+    Start();
+    LookAt("door");
+    ASSERT_EQ(pm_->actualItem, 1);
+    pm_->seeBook = true;
+
+    LookAt("wall");
+    EXPECT_EQ(pm_->actualItem, 0);
+    EXPECT_EQ(pm_->doorRef.get(), nullptr);
+    EXPECT_FALSE(pm_->seeBook);
+    EXPECT_FALSE(button_->enabled);
+    EXPECT_TRUE(pm_->hitActivated);
+
+    // Nothing under the ray at all also clears hitActivated.
+    LookAt("door");
+    pm_->seeBook = true;
+    LookAway();
+    EXPECT_EQ(pm_->actualItem, 0);
+    EXPECT_FALSE(pm_->seeBook);
+    EXPECT_FALSE(pm_->hitActivated);
+    EXPECT_FALSE(button_->enabled);
+}
+
+TEST_F(PlayerManagerTest, LookRayReachesTwoUnitsOnTheTargetLayerOnly) {
+    Start();
+    // A wall on the default layer between the camera and the door does not hide it.
+    GameObject* wall = scene_->CreateGameObject("Wall");
+    wall->transform().SetPosition(camera_->transform().position() + Vector3{0, 0, 1.0f});
+    wall->AddComponent<engine::BoxCollider>()->size = {2, 2, 0.1f};
+    struct Case {
+        float distance;  // to the door's near face
+        bool targeted;
+    };
+    for (Case c : {Case{1.2f, true}, Case{1.9f, true}, Case{2.1f, false}, Case{3.0f, false}}) {
+        SCOPED_TRACE(c.distance);
+        const Vector3 cam = camera_->transform().position();
+        target_->transform().SetPosition(cam + Vector3{0, 0, c.distance + 0.05f});
+        Step();
+        EXPECT_EQ(pm_->actualItem, c.targeted ? 1 : 0);
+    }
+}
+
+TEST_F(PlayerManagerTest, InChapterThreeADoorNearTheGhostIsIgnored) {
+    Start();
+    GameObject* ghost = scene_->CreateGameObject("Ghost");
+    ghost->tag = "enemy";
+    Door* drawer = MakeDoor("Drawer", "stalcius", {5, 5, 5});
+    struct Case {
+        int scene;
+        float ghostDistance;
+        bool doorTargeted;
+    };
+    const Case cases[] = {
+        {4, 1.5f, false}, {4, 2.0f, false}, {4, 2.5f, true}, {3, 1.5f, true}, {2, 0.5f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scene " << c.scene << ", ghost at " << c.ghostDistance);
+        pm_->sceneIndex = c.scene;
+        // The drawer is what the player looked at last; the prompt shows its caption.
+        LookAway();
+        pm_->komodosRef = drawer;
+        pm_->actualItem = 3;
+        menu_->ShowAction(1, true);
+        ghost->transform().SetPosition(player_->transform().position() + Vector3{c.ghostDistance, 0, 0});
+        target_->transform().SetPosition(camera_->transform().position() + Vector3{0, 0, 1.5f});
+        LookAt("door");
+        if (c.doorTargeted) {
+            EXPECT_EQ(pm_->actualItem, 1);
+            EXPECT_EQ(pm_->doorRef.get(), target_);
+            EXPECT_EQ(pm_->komodosRef.get(), nullptr);
+            EXPECT_EQ(caption_->text, gt_->openText);
+        } else {
+            // Nothing at all happens this frame: the drawer stays remembered, its prompt stays.
+            EXPECT_EQ(pm_->actualItem, 3);
+            EXPECT_EQ(pm_->komodosRef.get(), drawer);
+            EXPECT_EQ(pm_->doorRef.get(), nullptr);
+            EXPECT_EQ(caption_->text, gt_->closeText);
+            EXPECT_TRUE(button_->enabled);
+        }
+    }
+}
+
+TEST_F(PlayerManagerTest, DisableItemsExceptActualKeepsOnlyTheTagsOwnFlag) {
+    struct Flag {
+        const char* tag;
+        bool PlayerManager::*flag;
+    };
+    const Flag flags[] = {
+        {"baterija", &PlayerManager::seeBaterija},
+        {"saugiklis", &PlayerManager::seeSaugiklis},
+        {"raktas", &PlayerManager::seeKey},
+        {"zibintuvelis", &PlayerManager::seeZibintuvelis},
+        {"bronzinis_raktas", &PlayerManager::seeRaktasBronze},
+        {"book", &PlayerManager::seeBook},
+        {"saugiklio_vieta", &PlayerManager::seeSaugiklioVieta},
+        {"skydines_jungiklis", &PlayerManager::seeSkydinesMygtukas},
+        {"note", &PlayerManager::seeNote},
+        {"note_short", &PlayerManager::seeNoteShort},
+        {"gear", &PlayerManager::seeGear},
+        {"spyna_kod", &PlayerManager::seeSpyna},
+        {"dantra_viet", &PlayerManager::seeGearPlace},
+        {"dez_jungtuk", &PlayerManager::seeIsejimoJungtukas},
+        {"wheelas", &PlayerManager::seeWheel},
+        {"varztas", &PlayerManager::seeBolt},
+        {"wheelo_vieta", &PlayerManager::seeWheelVieta},
+        {"wheelo_vieta2", &PlayerManager::seeWheelVieta2},
+        {"seifas", &PlayerManager::seeSeifas},
+        {"wire", &PlayerManager::seeWire},
+        {"wire_vieta", &PlayerManager::seeWireVieta},
+        {"kodas9", &PlayerManager::seeKodas9},
+        {"kodas9Vieta", &PlayerManager::seeKodas9Vieta},
+        // Doors, drawers, chests and switches are found through actualItem and set no flag.
+        {"door", nullptr},
+        {"stalcius", nullptr},
+        {"skrynia", nullptr},
+        {"jungtukas", nullptr},
+        {"kam_jungiklis", nullptr},
+    };
+    PlayerManager pm;
+    for (const Flag& f : flags) {
+        SCOPED_TRACE(f.tag);
+        for (const Flag& g : flags)
+            if (g.flag) pm.*g.flag = true;
+        pm.actualItem = 7;
+        pm.hitActivated = true;
+        pm.DisableItemsExceptActual(f.tag);
+        for (const Flag& g : flags) {
+            if (g.flag) {
+                EXPECT_EQ(pm.*g.flag, g.flag == f.flag) << "flag of " << g.tag;
+            }
+        }
+        EXPECT_EQ(pm.actualItem, 7);
+        EXPECT_TRUE(pm.hitActivated);
+    }
+}
+
+TEST_F(PlayerManagerTest, DisableItemsExceptActualKeepsOnlyTheTagsOwnReference) {
+    Start();
+    GameObject* thing = scene_->CreateGameObject("Thing");
+    struct RefCase {
+        const char* tag;
+        engine::Ref<GameObject> PlayerManager::*ref;
+    };
+    const RefCase refs[] = {
+        {"baterija", &PlayerManager::batteryRef},
+        {"saugiklis", &PlayerManager::saugiklisRef},
+        {"saugiklio_vieta", &PlayerManager::saugiklioVietaRef},
+        {"note", &PlayerManager::noteRef},
+        {"note_short", &PlayerManager::noteRef},
+        {"wire", &PlayerManager::wireRef},
+        {"wire_vieta", &PlayerManager::wireVietaRef},
+        {"kodas9", &PlayerManager::kodas9Ref},
+        {"kodas9Vieta", &PlayerManager::kodas9VietaRef},
+    };
+    auto fill = [&] {
+        for (const RefCase& r : refs) pm_->*r.ref = thing;
+        pm_->doorRef = pm_->komodosRef = pm_->skryniaRef = target_;
+        pm_->jungtukasRef = pm_->kamerosJungtukasRef = target_;
+    };
+    for (const RefCase& r : refs) {
+        SCOPED_TRACE(r.tag);
+        fill();
+        pm_->DisableItemsExceptActual(r.tag);
+        for (const RefCase& other : refs)
+            EXPECT_EQ((pm_->*other.ref).get(), other.ref == r.ref ? thing : nullptr);
+        EXPECT_EQ(pm_->doorRef.get(), nullptr);
+        EXPECT_EQ(pm_->komodosRef.get(), nullptr);
+        EXPECT_EQ(pm_->skryniaRef.get(), nullptr);
+        EXPECT_EQ(pm_->jungtukasRef.get(), nullptr);
+        EXPECT_EQ(pm_->kamerosJungtukasRef.get(), nullptr);
+    }
+    struct Owned {
+        const char* tag;
+        engine::Ref<Door> PlayerManager::*door;
+        engine::Ref<engine::Component> PlayerManager::*other;
+    };
+    const Owned owned[] = {{"doorMetal", &PlayerManager::doorRef, nullptr},
+                           {"stalcius", &PlayerManager::komodosRef, nullptr},
+                           {"skrynia", &PlayerManager::skryniaRef, nullptr},
+                           {"jungtukas", nullptr, &PlayerManager::jungtukasRef},
+                           {"kam_jungiklis", nullptr, &PlayerManager::kamerosJungtukasRef}};
+    for (const Owned& o : owned) {
+        SCOPED_TRACE(o.tag);
+        fill();
+        pm_->DisableItemsExceptActual(o.tag);
+        for (const RefCase& r : refs) EXPECT_EQ((pm_->*r.ref).get(), nullptr);
+        for (auto d : {&PlayerManager::doorRef, &PlayerManager::komodosRef, &PlayerManager::skryniaRef})
+            EXPECT_EQ((pm_->*d).get(), d == o.door ? target_ : nullptr);
+        for (auto s : {&PlayerManager::jungtukasRef, &PlayerManager::kamerosJungtukasRef})
+            EXPECT_EQ((pm_->*s).get(), s == o.other ? static_cast<engine::Component*>(target_) : nullptr);
+    }
+}
+
+// --- The lock wheels under the pointer -------------------------------------------------------------
+
+// Stands in for a lock wheel: counts the turns it is asked for.
+class WheelProbe : public engine::Component {
+public:
+    int turns = 0;
+    void RotateKodas() { ++turns; }
+    static void Describe(engine::TypeBuilder<WheelProbe>& t) {
+        t.Op("RotateKodas", &WheelProbe::RotateKodas);
+    }
+};
+
+class LockWheelTest : public PlayerManagerTest {
+protected:
+    void SetUp() override {
+        PlayerManagerTest::SetUp();
+        auto& r = engine::TypeRegistry::Global();
+        if (!r.Find("WheelProbe")) r.Register<WheelProbe>("WheelProbe");
+        engine::Screen::Reset();
+    }
+    // A close-up camera looking along +z with two wheels 1.5 units ahead: one straight ahead, one
+    // where a pointer at three quarters of the screen's width points.
+    engine::Camera* MakeCloseUp(const std::string& name, Vector3 at, WheelProbe*& centre,
+                                WheelProbe*& right) {
+        GameObject* o = scene_->CreateGameObject(name);
+        o->transform().SetPosition(at);
+        auto* cam = o->AddComponent<engine::Camera>();
+        cam->enabled = false;
+        const float widthOverHeight =
+            static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+        const float x = 0.5f * std::tan(cam->fieldOfView * 0.5f * engine::kDeg2Rad) * widthOverHeight * 1.5f;
+        centre = MakeWheel(name + "Centre", at + Vector3{0, 0, 1.5f});
+        right = MakeWheel(name + "Right", at + Vector3{x, 0, 1.5f});
+        return cam;
+    }
+    WheelProbe* MakeWheel(const std::string& name, Vector3 at) {
+        GameObject* w = scene_->CreateGameObject(name);
+        w->layer = engine::Layers::CamRayCast;
+        w->transform().SetPosition(at);
+        w->AddComponent<engine::BoxCollider>()->size = {0.2f, 0.2f, 0.1f};
+        return w->AddComponent<WheelProbe>();
+    }
+    void Press(float xFraction) {
+        engine::InputState& in = engine_->input();
+        in.mouseButton = true;
+        in.mousePosition = {static_cast<float>(engine::Screen::width()) * xFraction,
+                            static_cast<float>(engine::Screen::height()) * 0.5f};
+    }
+    void Release() { engine_->input().mouseButton = false; }
+};
+
+TEST_F(LockWheelTest, HeldPointerTurnsTheWheelUnderItOnThePadlockOnly) {
+    WheelProbe *padCentre, *padRight, *safeCentre, *safeRight;
+    engine::Camera* spyna = MakeCloseUp("CameraSpyna", {10, 1, 0}, padCentre, padRight);
+    engine::Camera* seifas = MakeCloseUp("CameraSeifas", {20, 1, 0}, safeCentre, safeRight);
+    Start();
+
+    // Nothing turns while the close-up is off, nor while the pointer is up.
+    Press(0.5f);
+    Step();
+    spyna->enabled = true;
+    Release();
+    Step();
+    EXPECT_EQ(padCentre->turns, 0);
+
+    Press(0.5f);
+    Step(3);
+    EXPECT_EQ(padCentre->turns, 3);  // every frame while held
+    EXPECT_EQ(padRight->turns, 0);
+    Press(0.75f);
+    Step();
+    EXPECT_EQ(padRight->turns, 1);
+    EXPECT_EQ(padCentre->turns, 3);
+
+    // With a padlock camera in the scene, the safe's wheels never turn.
+    spyna->enabled = false;
+    seifas->enabled = true;
+    Press(0.5f);
+    Step(2);
+    EXPECT_EQ(safeCentre->turns + safeRight->turns, 0);
+}
+
+TEST_F(LockWheelTest, WithoutAPadlockTheSafeWheelsTurn) {
+    WheelProbe *safeCentre, *safeRight;
+    engine::Camera* seifas = MakeCloseUp("CameraSeifas", {20, 1, 0}, safeCentre, safeRight);
+    Start();
+    seifas->enabled = true;
+    Press(0.5f);
+    Step(2);
+    EXPECT_EQ(safeCentre->turns, 2);
+    EXPECT_EQ(safeRight->turns, 0);
+}
+
+// --- The action -----------------------------------------------------------------------------------
+
+TEST_F(PlayerManagerTest, SeeFlagsTakePrecedenceOverTheRememberedDoor) {
+    Start();
+    LookAt("door");
+    ASSERT_EQ(pm_->actualItem, 1);
+    // Any see-flag wins over actualItem; the rows of those items do nothing to the door.
+    for (bool PlayerManager::*flag : {&PlayerManager::seeSaugiklis, &PlayerManager::seeKey,
+                                      &PlayerManager::seeWheelVieta, &PlayerManager::seeKodas9Vieta}) {
+        pm_->*flag = true;
+        pm_->TakeAction();
+        pm_->*flag = false;
+        EXPECT_FALSE(Opened(target_));
+    }
+    pm_->TakeAction();
+    EXPECT_TRUE(Opened(target_));
+}
+
+TEST_F(PlayerManagerTest, SecondWheelSocketFallsThroughOnceTheWheelIsTurned) {
+    Start();
+    LookAt("door");
+    pm_->seeWheelVieta2 = true;
+    pm_->wheelasPasuktas2 = false;
+    pm_->TakeAction();
+    EXPECT_FALSE(Opened(target_));
+
+    pm_->wheelasPasuktas2 = true;
+    pm_->TakeAction();
+    EXPECT_TRUE(Opened(target_));
+}
+
+TEST_F(PlayerManagerTest, ActionWithNothingRememberedDoesNothing) {
+    Start();
+    LookAway();
+    info_->text.clear();
+    pm_->TakeAction();
+    EXPECT_FALSE(Opened(target_));
+    EXPECT_EQ(InfoLine(), "");
+    // An actualItem without a row does nothing either.
+    pm_->actualItem = 5;
+    pm_->doorRef = target_;
+    pm_->TakeAction();
+    EXPECT_FALSE(Opened(target_));
+}
+
+TEST_F(PlayerManagerTest, DoorInteractionTestsItsConditionsInOrder) {
+    struct Case {
+        const char* name;
+        bool closed, locked, requiresKey, requiresBronzeKey, hasKey, hasBronze;
+        std::string GameplayTranslate::*message;  // null: no message
+        bool opens;
+    };
+    const Case cases[] = {
+        {"stuck beats every key", true, true, true, true, true, true, &GameplayTranslate::closedDoorText,
+         false},
+        {"locked", false, true, true, false, true, false, &GameplayTranslate::lockedDoorText, false},
+        {"key missing", false, false, true, false, false, true, &GameplayTranslate::requiresKeyText, false},
+        {"key used", false, false, true, true, true, false, &GameplayTranslate::simpleKeyUsedText, true},
+        {"bronze key missing", false, false, false, true, true, false,
+         &GameplayTranslate::requiresBronzeKeyText, false},
+        {"bronze key used", false, false, false, true, false, true, &GameplayTranslate::bronzeKeyUsedText,
+         true},
+        {"plain door", false, false, false, false, false, false, nullptr, true},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Door* door = MakeDoor(std::string("Door ") + c.name, "door", {0, 1.7f, 1.4f});
+        door->closed = c.closed;
+        door->locked = c.locked;
+        door->requiresKey = c.requiresKey;
+        door->requiresBronzeKey = c.requiresBronzeKey;
+        pm_->hasKey = c.hasKey;
+        pm_->hasRaktasBronze = c.hasBronze;
+        Step(2);
+        ASSERT_EQ(pm_->doorRef.get(), door);
+        info_->text.clear();
+
+        pm_->TakeAction();
+        EXPECT_EQ(Opened(door), c.opens);
+        EXPECT_EQ(InfoLine(), c.message ? gt_->*c.message : std::string());
+        if (c.opens && c.requiresKey) {
+            EXPECT_FALSE(door->requiresKey);  // the simple key is needed once
+            EXPECT_TRUE(pm_->hasKey);
+        }
+        if (c.opens && c.requiresBronzeKey && !c.requiresKey) {
+            EXPECT_TRUE(door->requiresBronzeKey);  // needed every time
+        }
+        scene_->Destroy(&door->gameObject());
+        Step();
+    }
+}
+
+TEST_F(PlayerManagerTest, SimpleKeyOpensEveryKeyDoor) {
+    Start();
+    pm_->hasKey = true;
+    for (const char* name : {"First", "Second"}) {
+        SCOPED_TRACE(name);
+        Door* door = MakeDoor(name, "doorDesne", {0, 1.7f, 1.4f});
+        door->requiresKey = true;
+        Step(2);
+        info_->text.clear();
+        pm_->TakeAction();
+        EXPECT_TRUE(Opened(door));
+        EXPECT_EQ(InfoLine(), gt_->simpleKeyUsedText);
+        scene_->Destroy(&door->gameObject());
+        Step();
+    }
+}
+
+TEST_F(PlayerManagerTest, DrawersAndChestsOpenWithoutAnyTest) {
+    Start();
+    for (const char* tag : {"stalcius", "skrynia"}) {
+        SCOPED_TRACE(tag);
+        Door* d = MakeDoor(tag, tag, {0, 1.7f, 1.4f});
+        d->locked = true;
+        d->closed = true;
+        Step(2);
+        info_->text.clear();
+        pm_->TakeAction();
+        EXPECT_TRUE(Opened(d));
+        EXPECT_EQ(InfoLine(), "");
+        scene_->Destroy(&d->gameObject());
+        Step();
+    }
+}
+
+// --- Posture --------------------------------------------------------------------------------------
+
+TEST_F(PlayerManagerTest, HeadRoomRayLooksUpToOnePointNineUnits) {
+    Start();
+    GameObject* box = scene_->CreateGameObject("Shelf");
+    box->AddComponent<engine::BoxCollider>()->size = {2, 0.1f, 2};
+    const Vector3 cam = camera_->transform().position();
+    struct Case {
+        float above;
+        bool blocked;
+    };
+    for (Case c : {Case{0.5f, true}, Case{1.8f, true}, Case{2.1f, false}}) {
+        SCOPED_TRACE(c.above);
+        // The shelf's underside sits `above` units over the camera.
+        box->transform().SetPosition(cam + Vector3{0, c.above + 0.05f, 0});
+        engine::Physics::SyncTransforms();
+        EXPECT_EQ(pm_->CheckArYraCollisionVirsGalvos(), c.blocked);
+    }
+}
+
+TEST_F(PlayerManagerTest, CrouchUnderATableStaysDownUntilClear) {
+    Start();
+    ASSERT_TRUE(pm_->standing);
+    pm_->Crouch();
+    EXPECT_FALSE(pm_->standing);
+    EXPECT_FLOAT_EQ(capsule_->height, 0.2f);
+    EXPECT_FLOAT_EQ(fps_->m_WalkSpeed, 1.0f);
+    EXPECT_FALSE(fps_->playFootStep);
+    EXPECT_FALSE(fps_->m_UseHeadBob);
+    EXPECT_FLOAT_EQ(camera_->transform().localPosition().y, 0.4f);
+    Step(3);
+
+    GameObject* table = scene_->CreateGameObject("Table");
+    table->AddComponent<engine::BoxCollider>()->size = {2, 0.1f, 2};
+    table->transform().SetPosition(camera_->transform().position() + Vector3{0, 1.0f, 0});
+    engine::Physics::SyncTransforms();
+    const float y = player_->transform().position().y;
+    pm_->Crouch();
+    EXPECT_FALSE(pm_->standing);
+    EXPECT_FLOAT_EQ(player_->transform().position().y, y);
+    EXPECT_FLOAT_EQ(capsule_->height, 0.2f);
+
+    table->transform().SetPosition({10, 10, 10});
+    engine::Physics::SyncTransforms();
+    const float y2 = player_->transform().position().y;
+    pm_->Crouch();
+    EXPECT_TRUE(pm_->standing);
+    EXPECT_NEAR(player_->transform().position().y, y2 + 1.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(capsule_->height, 1.75f);
+    EXPECT_FLOAT_EQ(fps_->m_WalkSpeed, 3.0f);
+    EXPECT_TRUE(fps_->playFootStep);
+    EXPECT_FALSE(fps_->m_UseHeadBob);  // the head bob stays off after a crouch
+    EXPECT_FLOAT_EQ(camera_->transform().localPosition().y, 0.8f);
+    EXPECT_TRUE(fps_->movementEnabled);
+}
+
+TEST_F(PlayerManagerTest, PrepareGameStandsTheCrouchedPlayerUpAndForgetsTheKey) {
+    auto* lamp = player_->AddComponent<engine::Light>();
+    pm_->flashlight = lamp;
+    Start();
+    pm_->Crouch();
+    pm_->hasKey = true;
+    lamp->enabled = true;
+    fps_->DisableMovement();
+    pm_->PrepareGame();
+    EXPECT_TRUE(pm_->standing);
+    EXPECT_FLOAT_EQ(capsule_->height, 1.75f);
+    EXPECT_FALSE(pm_->hasKey);
+    EXPECT_FALSE(lamp->enabled);
+    EXPECT_TRUE(fps_->movementEnabled);
+}
+
+// --- Pause, inventory, the end --------------------------------------------------------------------
+
+TEST_F(PlayerManagerTest, PausesAreNotCounted) {
+    Start();
+    pm_->PauseGame();
+    EXPECT_FALSE(controls_->controlsActive);
+    EXPECT_FALSE(fps_->enableCamera);
+    pm_->PauseGame();
+    pm_->PauseGame();
+    pm_->ResumeGame();
+    EXPECT_TRUE(controls_->controlsActive);
+    EXPECT_TRUE(fps_->enableCamera);
+}
+
+TEST_F(PlayerManagerTest, GameOverStopsThePlayer) {
+    Start();
+    pm_->GameOver();
+    EXPECT_FALSE(fps_->enableCamera);
+    EXPECT_FALSE(controls_->controlsActive);
+}
+
+TEST_F(PlayerManagerTest, InventoryViewSwapsCamerasAndPauses) {
+    GameObject* invCamObj = scene_->CreateGameObject("CameraInventory");
+    auto* invCam = invCamObj->AddComponent<engine::Camera>();
+    invCam->enabled = false;
+    Start();
+    pm_->ActivateInventory();
+    EXPECT_TRUE(invCam->enabled);
+    EXPECT_FALSE(camera_->enabled);
+    EXPECT_FALSE(controls_->controlsActive);
+    EXPECT_TRUE(pm_->inventoryDialogActive);
+    pm_->DeactivateInventory();
+    EXPECT_FALSE(invCam->enabled);
+    EXPECT_TRUE(camera_->enabled);
+    EXPECT_TRUE(controls_->controlsActive);
+    EXPECT_TRUE(fps_->enableCamera);
+    EXPECT_FALSE(pm_->inventoryDialogActive);
+}
+
+TEST_F(PlayerManagerTest, ResetPositionReturnsToTheStart) {
+    Start();
+    const Vector3 start = pm_->startPos;
+    player_->transform().SetPosition(start + Vector3{4, 0, 3});
+    pm_->ResetPosition();
+    EXPECT_EQ(player_->transform().position(), start);
+}
+
+TEST_F(PlayerManagerTest, HideKeyPutsTheKeyIntoOneOfTheFiveDrawers) {
+    std::vector<GameObject*> drawers;
+    for (int i = 1; i <= 5; ++i) drawers.push_back(scene_->CreateGameObject("Stalcius" + std::to_string(i)));
+    GameObject* key = scene_->CreateGameObject("Key");
+    key->tag = "raktas";
+    Start();
+    std::vector<bool> used(5, false);
+    for (int i = 0; i < 60; ++i) {
+        pm_->HideKey();
+        engine::Transform* parent = key->transform().parent();
+        ASSERT_NE(parent, nullptr);
+        const std::string& name = parent->gameObject().name;
+        ASSERT_EQ(name.rfind("Stalcius", 0), 0u) << name;
+        const int n = std::stoi(name.substr(8));
+        ASSERT_GE(n, 1);
+        ASSERT_LE(n, 5);
+        used[static_cast<size_t>(n - 1)] = true;
+        const Vector3 local = key->transform().localPosition();
+        EXPECT_NEAR(local.x, 0.3f, 1e-6f);
+        EXPECT_NEAR(local.y, -0.004f, 1e-6f);
+        EXPECT_NEAR(local.z, -0.0013f, 1e-6f);
+    }
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(used[static_cast<size_t>(i)]) << "Stalcius" << i + 1 << " never chosen";
+}
+
+// --- Start-up per chapter -------------------------------------------------------------------------
+
+// Chapter scenes need their build numbers, so this fixture writes a small build list.
+class PlayerManagerStartTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterAll(); }
+
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("duskhouse_pm_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(root_ / "scenes");
+        // The text tables are read from the real data folder.
+        std::filesystem::create_directory_symlink(std::filesystem::path(DUSK_SOURCE_ROOT) / "data",
+                                                  root_ / "data");
+        std::ofstream(root_ / "scenes" / "build.yaml")
+            << "scenes:\n  - s0.yaml\n  - s1.yaml\n  - s2.yaml\n  - s3.yaml\n  - s4.yaml\n";
+        const char* chapter = R"(objects:
+  - name: Internal
+    tag: Internal
+    components:
+      - GameplayTranslate: {}
+      - InfoTextManager: {}
+  - name: TextInfo
+    components:
+      - Text: {}
+  - name: Player
+    tag: Player
+    components:
+      - PlayerManager: {}
+)";
+        for (int i = 0; i < 5; ++i)
+            std::ofstream(root_ / "scenes" / ("s" + std::to_string(i) + ".yaml")) << chapter;
+        std::ofstream(root_ / "scenes" / "outside.yaml") << chapter;
+        engine::PlayerPrefs::SetStore(nullptr);
+        engine::PlayerPrefs::DeleteAll();
+        engine::EngineConfig config;
+        config.dataRoot = root_;
+        engine_ = std::make_unique<engine::Engine>(config);
+        engine::InstallPhysics(*engine_);
+    }
+    void TearDown() override {
+        engine_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    PlayerManager* Load(int buildIndex) {
+        if (buildIndex >= 0)
+            engine_->LoadSceneNow(buildIndex);
+        else
+            engine_->LoadSceneFileNow(root_ / "scenes" / "outside.yaml");
+        engine_->Frame(1.0f / 60.0f);
+        return engine_->activeScene()->FindWithTag("Player")->GetComponent<PlayerManager>();
+    }
+    std::string InfoLine() const {
+        return engine_->activeScene()->Find("TextInfo")->GetComponent<engine::Text>()->text;
+    }
+
+    std::filesystem::path root_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(PlayerManagerStartTest, EachChapterStartsWithItsTitleAndFlags) {
+    struct Case {
+        int scene;
+        const char* title;
+        bool flashlight, underwater, ending;
+    };
+    const Case cases[] = {
+        {2, "CHAPTER 1", false, false, false},
+        {3, "CHAPTER 2", true, true, false},
+        {4, "CHAPTER 3", true, false, true},
+        {1, "", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        PlayerManager* pm = Load(c.scene);
+        EXPECT_EQ(pm->sceneIndex, c.scene);
+        EXPECT_EQ(InfoLine(), c.title);
+        EXPECT_EQ(pm->hasZibintuvelis, c.flashlight);
+        EXPECT_EQ(pm->checkUnderwater, c.underwater);
+        EXPECT_EQ(pm->checkEnding, c.ending);
+        EXPECT_TRUE(pm->standing);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(Pomby::PrefKeys::skevan_lastscene, -7), c.scene);
+    }
+}
+
+TEST_F(PlayerManagerStartTest, SceneOutsideTheBuildListIsNotRememberedForContinue) {
+    Load(3);
+    PlayerManager* pm = Load(-1);
+    EXPECT_EQ(pm->sceneIndex, -1);
+    EXPECT_FALSE(pm->checkEnding);
+    EXPECT_EQ(InfoLine(), "");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(Pomby::PrefKeys::skevan_lastscene), 3);
+}
+
+TEST_F(PlayerManagerStartTest, SavedQualityLevelIsAppliedOnceCalibrated) {
+    engine::PlayerPrefs::SetInt(Pomby::PrefKeys::skevan_QualityTested, 1);
+    engine::PlayerPrefs::SetInt(Pomby::PrefKeys::skevan_quality, 2);
+    engine::QualitySettings::SetQualityLevel(5);
+    PlayerManager* pm = Load(2);
+    EXPECT_TRUE(pm->qsChecked);
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 2);
+    EXPECT_EQ(static_cast<int>(pm->fpsArray.size()), pm->fpsCounts);
+}
+
+}  // namespace
