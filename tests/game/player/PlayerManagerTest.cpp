@@ -4,6 +4,7 @@
 #include "game/player/PlayerManager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -772,7 +773,7 @@ protected:
 
     void SetUp() override {
         root_ = std::filesystem::temp_directory_path() /
-                ("duskhouse_pm_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ("duskhouse_pm_" + std::to_string(getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root_ / "scenes");
         // The text tables are read from the real data folder.

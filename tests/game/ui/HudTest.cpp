@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -322,7 +323,7 @@ TEST_F(HudTest, KeyBindingDialogShowsTheStoredDefaults) {
 // text data beside them.
 class HellHouseSubtitle : public ::testing::Test {
 protected:
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "duskhouse_hud_subtitle";
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("duskhouse_hud_subtitle-" + std::to_string(getpid()));
 
     HellHouseSubtitle() {
         RegisterAll();
