@@ -21,6 +21,10 @@ void InputState::BeginFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
+    for (const PendingEnd& end : pendingEnds_)
+        for (Touch& t : touches)
+            if (t.fingerId == end.fingerId) t.phase = end.phase;
+    pendingEnds_.clear();
 }
 
 void InputState::PressKey(const std::string& key) {
@@ -36,8 +40,13 @@ void InputState::SetTouch(int fingerId, Vector2 position, TouchPhase phase) {
         if (t.fingerId != fingerId) continue;
         t.deltaPosition += position - t.position;
         t.position = position;
-        // A touch that began this frame keeps reporting Began until its first full frame.
-        if (!(t.phase == TouchPhase::Began && phase == TouchPhase::Moved)) t.phase = phase;
+        bool ending = phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
+        if (t.phase == TouchPhase::Began && ending) {
+            pendingEnds_.push_back({fingerId, phase});
+        } else if (!(t.phase == TouchPhase::Began && phase == TouchPhase::Moved)) {
+            // A touch that began this frame keeps reporting Began until its first full frame.
+            t.phase = phase;
+        }
         return;
     }
     touches.push_back(Touch{fingerId, position, {}, phase});

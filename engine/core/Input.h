@@ -39,8 +39,16 @@ struct InputState {
     void BeginFrame();
     void PressKey(const std::string& key);
     void ReleaseKey(const std::string& key);
-    // Updates or adds the touch with this finger id.
+    // Updates or adds the touch with this finger id. A touch that begins and ends within one frame
+    // (a quick tap) reports Began in that frame and its end in the next, so no tap is lost.
     void SetTouch(int fingerId, Vector2 position, TouchPhase phase);
+
+private:
+    struct PendingEnd {
+        int fingerId;
+        TouchPhase phase;
+    };
+    std::vector<PendingEnd> pendingEnds_;
 };
 
 // Game-facing view of the current frame's input.

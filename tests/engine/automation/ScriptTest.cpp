@@ -173,6 +173,17 @@ TEST_F(ScriptTest, TouchesAndKeysReachTheInputModel) {
     EXPECT_FALSE(engine_->input().keysDown.count("W"));
 }
 
+TEST_F(ScriptTest, AQuickTapBeginsInOneFrameAndEndsInTheNext) {
+    Run("touch down 5 100 100\ntouch up 5\n");
+    ASSERT_EQ(engine_->input().touches.size(), 1u);
+    EXPECT_EQ(engine_->input().touches[0].phase, TouchPhase::Began);
+    Run("frames 1\n");
+    ASSERT_EQ(engine_->input().touches.size(), 1u);
+    EXPECT_EQ(engine_->input().touches[0].phase, TouchPhase::Ended);
+    Run("frames 1\n");
+    EXPECT_TRUE(engine_->input().touches.empty());
+}
+
 TEST_F(ScriptTest, ErrorsNameTheLine) {
     struct Case {
         const char* script;
