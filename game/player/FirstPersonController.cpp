@@ -85,13 +85,9 @@ void FirstPersonController::DesktopControls() {
     engine::GameObject* hub = scene().FindWithTag("Internal");
     if (WasBoundKeyPressed(KeyAction::Crouch) && player) player->SendMessage("Crouch");
     if (WasBoundKeyPressed(KeyAction::Interact) && player) player->SendMessage("TakeAction");
-    if (WasBoundKeyPressed(KeyAction::Flashlight)) {
-        // The flashlight button's handler, or the player's own operation where the hub has none.
-        if (!(hub && hub->SendMessage("Zibintuvelis") > 0) && player) player->SendMessage("ActivateZibintuvelis");
-    }
-    if (WasBoundKeyPressed(KeyAction::Inventory)) {
-        if (!(hub && hub->SendMessage("Inventory") > 0) && player) player->SendMessage("ActivateInventory");
-    }
+    if (WasBoundKeyPressed(KeyAction::Flashlight) && hub) hub->SendMessage("Zibintuvelis");
+    // The inventory view needs the scene's inventory; without one it would only blank the screen.
+    if (WasBoundKeyPressed(KeyAction::Inventory) && hub && scene().Find("Inventory")) hub->SendMessage("Inventory");
 }
 
 void FirstPersonController::FixedUpdate() {

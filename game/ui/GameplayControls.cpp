@@ -40,11 +40,8 @@ engine::Text* TextOpenClose(const engine::Component& self) {
 // The player's handlers by operation name, so the buttons reach PlayerManager without this file
 // depending on it.
 void CallPlayer(const engine::Component& self, const char* operation) {
-    engine::GameObject* player = self.scene().FindWithTag("Player");
-    if (!player) return;
-    engine::Component* manager = player->GetComponent("PlayerManager");
-    if (!manager) return;
-    if (const engine::OperationInfo* op = manager->type()->FindOperation(operation)) op->call(*manager, {});
+    // The player's PlayerManager is the component that answers these operations.
+    if (engine::GameObject* player = self.scene().FindWithTag("Player")) player->SendMessage(operation);
 }
 
 struct DefaultBinding {
@@ -148,6 +145,12 @@ void GameplayControls::Crouch() {
 void GameplayControls::OnClickCrouch() {
     CallPlayer(*this, "Crouch");
 }
+void GameplayControls::Inventory() {
+    CallPlayer(*this, "ActivateInventory");
+}
+void GameplayControls::Zibintuvelis() {
+    CallPlayer(*this, "ActivateZibintuvelis");
+}
 
 // The input fields are not refreshed here; the dialog refills them when it opens.
 void GameplayControls::SetDefaultBindings() {
@@ -188,6 +191,8 @@ void GameplayControls::Describe(engine::TypeBuilder<GameplayControls>& t) {
     t.Op("OnClickHide", &G::OnClickHide);
     t.Op("Crouch", &G::Crouch);
     t.Op("OnClickCrouch", &G::OnClickCrouch);
+    t.Op("Inventory", &G::Inventory);
+    t.Op("Zibintuvelis", &G::Zibintuvelis);
     t.Op("SetDefaultBindings", &G::SetDefaultBindings);
 }
 

@@ -46,6 +46,8 @@ public:
     void OnClickHide();
     void Crouch();
     void OnClickCrouch();
+    void Inventory();     // the inventory view
+    void Zibintuvelis();  // the flashlight button
     void SetDefaultBindings();
 
     static void Describe(engine::TypeBuilder<GameplayControls>& t);

@@ -517,6 +517,7 @@ TEST_F(MovementTest, KeysAreIgnoredWhilePaused) {
 
 TEST_F(MovementTest, ActionKeysRunTheButtonsHandlersOncePerPress) {
     Build();
+    scene.CreateGameObject("Inventory");
     HoldKey("C", 5);
     HoldKey("E", 5);
     HoldKey("F", 5);
@@ -525,11 +526,12 @@ TEST_F(MovementTest, ActionKeysRunTheButtonsHandlersOncePerPress) {
     EXPECT_EQ(hubCalls->calls, (std::vector<std::string>{"Zibintuvelis", "Inventory"}));
 }
 
-TEST_F(MovementTest, WithoutHubHandlersTheKeysReachThePlayer) {
-    Build(false);
-    HoldKey("F", 2);
+TEST_F(MovementTest, TheInventoryKeyDoesNothingInASceneWithoutAnInventory) {
+    Build();
     HoldKey("I", 2);
-    EXPECT_EQ(playerCalls->calls, (std::vector<std::string>{"ActivateZibintuvelis", "ActivateInventory"}));
+    HoldKey("F", 2);
+    EXPECT_EQ(hubCalls->calls, (std::vector<std::string>{"Zibintuvelis"}));
+    EXPECT_TRUE(playerCalls->calls.empty());
 }
 
 // ---- bodies and the camera bob ----

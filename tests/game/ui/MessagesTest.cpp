@@ -174,3 +174,34 @@ TEST_F(MessagesTest, TheKeptOperationsShowNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stands in for the player's component: records which of its operations the handlers call.
+struct HandlerProbe : Component {
+    std::vector<std::string> calls;
+    void TakeAction() { calls.push_back("TakeAction"); }
+    void Crouch() { calls.push_back("Crouch"); }
+    void ActivateInventory() { calls.push_back("ActivateInventory"); }
+    void ActivateZibintuvelis() { calls.push_back("ActivateZibintuvelis"); }
+    static void Describe(TypeBuilder<HandlerProbe>& t) {
+        t.Op("TakeAction", &HandlerProbe::TakeAction);
+        t.Op("Crouch", &HandlerProbe::Crouch);
+        t.Op("ActivateInventory", &HandlerProbe::ActivateInventory);
+        t.Op("ActivateZibintuvelis", &HandlerProbe::ActivateZibintuvelis);
+    }
+};
+
+TEST_F(MessagesTest, ButtonHandlersReachThePlayer) {
+    if (!TypeRegistry::Global().Find("HandlerProbe")) TypeRegistry::Global().Register<HandlerProbe>("HandlerProbe");
+    GameObject* player = engine.activeScene()->CreateGameObject("Player");
+    player->tag = "Player";
+    auto* probe = player->AddComponent<HandlerProbe>();
+    for (const char* handler : {"Action", "OnClickOpen", "OnClickHide", "Crouch", "OnClickCrouch", "Inventory",
+                                "Zibintuvelis"})
+        Call(handler);
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"TakeAction", "TakeAction", "TakeAction", "Crouch", "Crouch",
+                                                      "ActivateInventory", "ActivateZibintuvelis"}));
+}
+
+}  // namespace
