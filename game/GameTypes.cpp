@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/Registry.h"
+#include "game/ghost/EnemyManager.h"
 #include "game/house/Door.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerManager.h"
@@ -21,6 +22,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
     RegisterGameplayControlsTypes(r);
     RegisterInfoTextTypes(r);
     RegisterStoryTypes(r);
+    RegisterGhostTypes(r);
 }
 
 }  // namespace Pomby
