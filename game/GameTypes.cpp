@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "game/ghost/EnemyManager.h"
 #include "game/house/Door.h"
+#include "game/house/Inventory.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerManager.h"
 #include "game/story/InfoTextManager.h"
@@ -18,6 +19,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
     RegisterPlayerManagerTypes(r);
     RegisterMovementTypes(r);
     RegisterDoorTypes(r);
+    RegisterInventoryTypes(r);
     RegisterMenuManagerTypes(r);
     RegisterGameplayControlsTypes(r);
     RegisterInfoTextTypes(r);

@@ -222,6 +222,11 @@ void FirstPersonController::PlayFootStepsArray2() {
     playFootStep2 = true;
 }
 
+void FirstPersonController::OnPlaced() {
+    m_MouseLook.m_CharacterTargetRot = transform().localRotation();
+    if (m_Camera) m_MouseLook.m_CameraTargetRot = m_Camera->transform().localRotation();
+}
+
 void FirstPersonController::ResetCamera() {
     if (!m_Camera) return;
     m_Camera->transform().SetLocalRotation(camTransformInit);
@@ -298,6 +303,7 @@ void FirstPersonController::Describe(engine::TypeBuilder<FirstPersonController>&
     t.Op("PlayFootStepsArray2", &F::PlayFootStepsArray2);
     t.Op("PlayFootStepSound", &F::PlayFootStepSound);
     t.Op("ResetCamera", &F::ResetCamera);
+    t.Op("OnPlaced", &F::OnPlaced);
     t.Op("SetCursorLock", &F::SetCursorLock);
 }
 

@@ -81,6 +81,9 @@ public:
     void PlayFootStepsArray2();
     void PlayFootStepSound(bool playState) { playFootStep = playState; }
     void ResetCamera();
+    // Something outside the look (an automation script, a teleport) set the body's and the camera's
+    // rotations: the look takes them as its targets instead of turning back.
+    void OnPlaced();
     void SetCursorLock(bool value) { m_MouseLook.SetCursorLock(value); }
 
     // One footstep from the chosen array, only on the ground.

@@ -14,6 +14,8 @@
 #include "engine/ui/Ui.h"
 #include "game/core/Keys.h"
 #include "game/house/Door.h"
+#include "game/house/Inventory.h"
+#include "game/house/ZibintuvelioBaterija.h"
 #include "game/player/Controls.h"
 #include "game/player/FirstPersonController.h"
 #include "game/story/InfoTextManager.h"
@@ -33,11 +35,6 @@ constexpr float kGhostDoorDistance = 2.0f;
 void CallOp(engine::Component* c, const std::string& operation, const engine::Value& argument = {}) {
     if (!c || !c->type()) return;
     if (const engine::OperationInfo* op = c->type()->FindOperation(operation)) op->call(*c, argument);
-}
-
-void SetFieldByName(engine::Component* c, const std::string& field, const engine::Value& value) {
-    if (!c || !c->type()) return;
-    if (const engine::FieldInfo* f = c->type()->FindField(field)) f->set(*c, value);
 }
 
 bool IsDoorTag(const std::string& tag) {
@@ -85,12 +82,12 @@ void PlayerManager::Start() {
         gControls = hub->GetComponent<GameplayControls>();
         controls = hub->GetComponent<Controls>();
         mManager = hub->GetComponent<MenuManager>();
-        zibintuvelioBaterija = hub->GetComponent("ZibintuvelioBaterija");
+        zibintuvelioBaterija = hub->GetComponent<ZibintuvelioBaterija>();
         tLowerWater = hub->GetComponent("TaskLowerWater");
     }
     cController = gameObject().GetComponent<engine::CharacterController>();
     fpsController = gameObject().GetComponent<FirstPersonController>();
-    if (engine::GameObject* o = scene().Find("Inventory")) inv = o->GetComponent("Inventory");
+    if (engine::GameObject* o = scene().Find("Inventory")) inv = o->GetComponent<Inventory>();
 
     // 4.
     PrepareGame();
@@ -125,8 +122,10 @@ void PlayerManager::Start() {
     // 7. Chapters 2 and 3 start with the flashlight.
     if (sceneIndex == 3 || sceneIndex == 4) {
         hasZibintuvelis = true;
-        CallOp(zibintuvelioBaterija, "StartTimer");
-        CallOp(zibintuvelioBaterija, "ShowBaterryStatus");
+        if (zibintuvelioBaterija) {
+            zibintuvelioBaterija->StartTimer();
+            zibintuvelioBaterija->ShowBaterryStatus();
+        }
         if (engine::GameObject* hub = Hub()) CallOp(hub->GetComponent("AppReview"), "Review");
     }
 
@@ -298,6 +297,32 @@ void PlayerManager::TargetSkrynia(const std::string& tag, engine::GameObject& hi
     DisableItemsExceptActual(tag);
 }
 
+void PlayerManager::TargetBaterija(const std::string& tag, engine::GameObject& hit) {
+    batteryRef = &hit;
+    if (mManager) mManager->ShowAction(3, true);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
+// The key, the flashlight and the bronze key are found again by their tags when taken.
+void PlayerManager::TargetRaktas(const std::string& tag, engine::GameObject&) {
+    if (mManager) mManager->ShowAction(7, true);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
+void PlayerManager::TargetZibintuvelis(const std::string& tag, engine::GameObject&) {
+    if (mManager) mManager->ShowAction(6, true);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
+void PlayerManager::TargetBronzinisRaktas(const std::string& tag, engine::GameObject&) {
+    if (mManager) mManager->ShowAction(4, true);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
 void PlayerManager::DisableItemsExceptActual(const std::string& actualItemTag) {
     const std::string& t = actualItemTag;
     // 1. Only the reference the row has just stored stays.
@@ -424,13 +449,13 @@ void PlayerManager::UseDoor() {
         // The key stays with the player: a second key door opens with it too.
         door->OpenCloseDoor();
         if (gControls) gControls->ShowSimpleKeyUsedMessage();
-        CallOp(inv, "RemoveItem", engine::Value("raktasInv"));
+        if (inv) inv->RemoveItem("raktasInv");
         door->requiresKey = false;
         if (door->gameObject().name == "Rysotke.003Durys") StopBlinking("ParticleSystemBlinkeCode");
         if (sceneIndex == 3) {
             // Chapter 2 ends at its key door.
-            CallOp(inv, "SaveResources");
-            CallOp(zibintuvelioBaterija, "SavePadalos");
+            if (inv) inv->SaveResources();
+            if (zibintuvelioBaterija) zibintuvelioBaterija->SavePadalos();
             if (hub) CallOp(hub->GetComponent("LevelIntroManager"), "LevelComplete");
             if (controls) controls->DisableControls();
             if (fpsController) fpsController->DisableControls();
@@ -441,7 +466,7 @@ void PlayerManager::UseDoor() {
         if (hasRaktasBronze) {
             door->OpenCloseDoor();
             if (gControls) gControls->ShowBronzeKeyUsedMessage();
-            CallOp(inv, "RemoveItem", engine::Value("bronzinis_raktasInv"));
+            if (inv) inv->RemoveItem("bronzinis_raktasInv");
         } else if (gControls) {
             gControls->ShowBronzeKeyRequiredMessage();
         }
@@ -464,6 +489,51 @@ void PlayerManager::UseStalcius() {
 
 void PlayerManager::UseSkrynia() {
     if (skryniaRef) skryniaRef->OpenCloseDoor();
+}
+
+void PlayerManager::TakeBaterija() {
+    // The battery looked at; it leaves targeting, so each one is taken once.
+    engine::GameObject* battery = batteryRef;
+    if (!battery) return;
+    if (paimuDaikta) paimuDaikta->Play();
+    if (auto* r = battery->GetComponent<engine::MeshRenderer>()) r->enabled = false;
+    battery->layer = engine::Layers::FromName("Default");
+    HidePrompt();
+    if (inv) inv->AddItem("baterija");  // counts the spare battery too
+}
+
+void PlayerManager::TakeRaktasBronze() {
+    if (hasRaktasBronze) return;
+    if (raktas) raktas->Play();
+    hasRaktasBronze = true;
+    TakeTaggedObject("bronzinis_raktas");
+    HidePrompt();
+    if (inv) inv->AddItem("bronzinis_raktas");
+}
+
+void PlayerManager::TakeZibintuvelis() {
+    if (hasZibintuvelis) return;
+    if (paimuDaikta) paimuDaikta->Play();
+    hasZibintuvelis = true;
+    TakeTaggedObject("zibintuvelis");
+    if (flashlight) flashlight->enabled = !flashlight->enabled;
+    if (zibintuvelioBaterija) {
+        zibintuvelioBaterija->StartTimer();
+        zibintuvelioBaterija->ShowBaterryStatus();
+    }
+    HidePrompt();
+    if (inv) inv->AddItem("zibintuvelis");
+    // Taking the flashlight can be what puts the lights out; that check comes with the electricity.
+    CallOp(this, "CheckElektrosDingimas");
+}
+
+void PlayerManager::TakeKey() {
+    if (hasKey) return;
+    if (raktas) raktas->Play();
+    hasKey = true;
+    TakeTaggedObject("raktas");
+    if (inv) inv->AddItem("raktas");
+    HidePrompt();
 }
 
 void PlayerManager::TakeTaggedObject(const std::string& tag) {
@@ -537,13 +607,13 @@ bool PlayerManager::CheckArYraCollisionVirsGalvos() const {
 void PlayerManager::PauseGame() {
     if (controls) controls->DisableControls();
     if (fpsController) fpsController->DisableControls();
-    if (flashlight && flashlight->enabled) CallOp(zibintuvelioBaterija, "PauseTime");
+    if (flashlight && flashlight->enabled && zibintuvelioBaterija) zibintuvelioBaterija->PauseTime();
 }
 
 void PlayerManager::ResumeGame() {
     if (controls) controls->EnableControls();
     if (fpsController) fpsController->EnableControls();
-    if (flashlight && flashlight->enabled) CallOp(zibintuvelioBaterija, "ResumeTime");
+    if (flashlight && flashlight->enabled && zibintuvelioBaterija) zibintuvelioBaterija->ResumeTime();
 }
 
 void PlayerManager::ResetPosition() {
@@ -564,9 +634,11 @@ void PlayerManager::GameOver() {
 }
 
 void PlayerManager::ActivateInventory() {
-    CallOp(inv, "CheckInventory");
-    CallOp(inv, "CheckItemName");
-    SetFieldByName(inv, "inventoryActive", engine::Value(true));
+    if (inv) {
+        inv->CheckInventory();
+        inv->CheckItemName();
+        inv->inventoryActive = true;
+    }
     if (fpsController) fpsController->DisableCamera();
     if (inventoryCam) inventoryCam->enabled = true;
     if (mainCam) mainCam->enabled = false;
@@ -576,14 +648,34 @@ void PlayerManager::ActivateInventory() {
 }
 
 void PlayerManager::DeactivateInventory() {
-    SetFieldByName(inv, "inventoryActive", engine::Value(false));
-    CallOp(inv, "ResetItem");
+    if (inv) {
+        inv->inventoryActive = false;
+        inv->ResetItem();
+    }
     if (fpsController) fpsController->EnableCamera();
     if (inventoryCam) inventoryCam->enabled = false;
     if (mainCam) mainCam->enabled = true;
     if (mManager) mManager->ActivateCanvasGameplay();
     ResumeGame();
     inventoryDialogActive = !inventoryDialogActive;
+}
+
+void PlayerManager::IjungtiZibintuveli() {
+    if (flashlight) flashlight->enabled = true;
+}
+
+void PlayerManager::IsjungtiZibintuveli() {
+    if (flashlight) flashlight->enabled = false;
+}
+
+void PlayerManager::ActivateZibintuvelis() {
+    if (!hasZibintuvelis || !flashlight) return;
+    flashlight->enabled = !flashlight->enabled;
+    if (!zibintuvelioBaterija) return;
+    if (flashlight->enabled)
+        zibintuvelioBaterija->ResumeTime();
+    else
+        zibintuvelioBaterija->PauseTime();
 }
 
 void PlayerManager::HideKey() {
@@ -666,6 +758,9 @@ void PlayerManager::Describe(engine::TypeBuilder<PlayerManager>& t) {
     t.Op("SetSpynosAtrakinimasDialogActive", &PlayerManager::SetSpynosAtrakinimasDialogActive);
     t.Op("SetControlsDialogActive", &PlayerManager::SetControlsDialogActive);
     t.Op("HideKey", &PlayerManager::HideKey);
+    t.Op("IjungtiZibintuveli", &PlayerManager::IjungtiZibintuveli);
+    t.Op("IsjungtiZibintuveli", &PlayerManager::IsjungtiZibintuveli);
+    t.Op("ActivateZibintuvelis", &PlayerManager::ActivateZibintuvelis);
 }
 
 void RegisterPlayerManagerTypes(engine::TypeRegistry& r) {

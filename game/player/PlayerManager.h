@@ -30,7 +30,9 @@ class Controls;
 class Door;
 class FirstPersonController;
 class GameplayControls;
+class Inventory;
 class MenuManager;
+class ZibintuvelioBaterija;
 
 class PlayerManager : public engine::Component {
 public:
@@ -44,11 +46,9 @@ public:
     engine::Ref<MenuManager> mManager;
     engine::Ref<engine::CharacterController> cController;
     engine::Ref<FirstPersonController> fpsController;
-    // Components of mechanisms reached by their registered operation names, so that they are
-    // typed loosely: the inventory (object "Inventory"), the flashlight battery and the water task
-    // (both on the hub object).
-    engine::Ref<engine::Component> inv;
-    engine::Ref<engine::Component> zibintuvelioBaterija;
+    engine::Ref<Inventory> inv;                              // on the object "Inventory"
+    engine::Ref<ZibintuvelioBaterija> zibintuvelioBaterija;  // flashlight battery, on the hub
+    // The water task on the hub, reached by its registered operation names.
     engine::Ref<engine::Component> tLowerWater;
 
     // --- Scene-set references ---
@@ -161,6 +161,12 @@ public:
     }
     void SetControlsDialogActive() { controlsDialogActive = !controlsDialogActive; }
 
+    // The flashlight: on, off (nothing in the game switches it off this way), and the HUD button,
+    // which toggles it once the player owns it.
+    void IjungtiZibintuveli();
+    void IsjungtiZibintuveli();
+    void ActivateZibintuvelis();
+
     // Puts the key (tag "raktas") into one of the drawers Stalcius1..Stalcius5 at random.
     void HideKey();
 
@@ -178,14 +184,14 @@ private:
     void TargetDoor(const std::string& tag, engine::GameObject& hit);
     void TargetStalcius(const std::string& tag, engine::GameObject& hit);
     void TargetSkrynia(const std::string& tag, engine::GameObject& hit);
+    void TargetBaterija(const std::string& tag, engine::GameObject& hit);
+    void TargetRaktas(const std::string& tag, engine::GameObject& hit);
+    void TargetZibintuvelis(const std::string& tag, engine::GameObject& hit);
+    void TargetBronzinisRaktas(const std::string& tag, engine::GameObject& hit);
     // Target rows whose mechanisms are not in the game yet: the tag is claimed in its place in the
     // order, and the row neither remembers nor prompts until its mechanism arrives.
     void TargetJungtukas(const std::string&, engine::GameObject&) {}
-    void TargetBaterija(const std::string&, engine::GameObject&) {}
     void TargetSaugiklis(const std::string&, engine::GameObject&) {}
-    void TargetRaktas(const std::string&, engine::GameObject&) {}
-    void TargetZibintuvelis(const std::string&, engine::GameObject&) {}
-    void TargetBronzinisRaktas(const std::string&, engine::GameObject&) {}
     void TargetBook(const std::string&, engine::GameObject&) {}
     void TargetSaugiklioVieta(const std::string&, engine::GameObject&) {}
     void TargetSkydinesJungiklis(const std::string&, engine::GameObject&) {}
@@ -209,12 +215,12 @@ private:
     void UseDoor();
     void UseStalcius();
     void UseSkrynia();
+    void TakeBaterija();
+    void TakeRaktasBronze();
+    void TakeZibintuvelis();
+    void TakeKey();
     // Interaction rows whose mechanisms are not in the game yet.
     void TakeSaugiklis() {}
-    void TakeBaterija() {}
-    void TakeRaktasBronze() {}
-    void TakeZibintuvelis() {}
-    void TakeKey() {}
     void UseBook() {}
     void InsertSaugiklis() {}
     void UseSkydinesMygtukas() {}

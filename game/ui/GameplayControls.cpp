@@ -7,6 +7,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Ui.h"
 #include "game/core/Keys.h"
+#include "game/house/Inventory.h"
 #include "game/story/InfoTextManager.h"
 #include "game/text/GameplayTranslate.h"
 
@@ -152,6 +153,29 @@ void GameplayControls::Zibintuvelis() {
     CallPlayer(*this, "ActivateZibintuvelis");
 }
 
+static Pomby::Inventory* FindInventory(const engine::Component& self) {
+    engine::GameObject* o = self.scene().Find("Inventory");
+    return o ? o->GetComponent<Pomby::Inventory>() : nullptr;
+}
+
+void GameplayControls::MoveInventoryCameraLeft() {
+    if (Pomby::Inventory* inv = FindInventory(*this)) inv->MoveCameraLeft();
+}
+void GameplayControls::MoveInventoryCameraRight() {
+    if (Pomby::Inventory* inv = FindInventory(*this)) inv->MoveCameraRight();
+}
+void GameplayControls::HideDialogInventory() {
+    CallPlayer(*this, "DeactivateInventory");
+}
+void GameplayControls::UseBattery() {
+    if (Pomby::Inventory* inv = FindInventory(*this)) inv->UseBattery();
+    HideDialogInventory();
+    ShowInfo(*this, &GameplayTranslate::batteryChangedText);
+}
+void GameplayControls::ChangeBatterNotification() {
+    ShowInfo(*this, &GameplayTranslate::changeBatteryInInventoryText);
+}
+
 // The input fields are not refreshed here; the dialog refills them when it opens.
 void GameplayControls::SetDefaultBindings() {
     for (const DefaultBinding& b : kDefaultBindings) engine::PlayerPrefs::SetString(b.key, b.name);
@@ -193,6 +217,11 @@ void GameplayControls::Describe(engine::TypeBuilder<GameplayControls>& t) {
     t.Op("OnClickCrouch", &G::OnClickCrouch);
     t.Op("Inventory", &G::Inventory);
     t.Op("Zibintuvelis", &G::Zibintuvelis);
+    t.Op("MoveInventoryCameraLeft", &G::MoveInventoryCameraLeft);
+    t.Op("MoveInventoryCameraRight", &G::MoveInventoryCameraRight);
+    t.Op("HideDialogInventory", &G::HideDialogInventory);
+    t.Op("UseBattery", &G::UseBattery);
+    t.Op("ChangeBatterNotification", &G::ChangeBatterNotification);
     t.Op("SetDefaultBindings", &G::SetDefaultBindings);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// In-game messages (the info-line family and the "TextOpenClose" group) and the action, crouch and
-// inventory handlers that the chapter's buttons bind. The dialogs arrive with the in-game dialogs.
+// In-game messages (the info-line family and the "TextOpenClose" group) and the action, crouch,
+// flashlight and inventory-view handlers that the chapter's buttons bind. The dialogs arrive with
+// the in-game dialogs.
 
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
@@ -48,6 +49,13 @@ public:
     void OnClickCrouch();
     void Inventory();     // the inventory view
     void Zibintuvelis();  // the flashlight button
+    // The inventory view's buttons: the arrows, closing it, and "Change battery".
+    void MoveInventoryCameraLeft();
+    void MoveInventoryCameraRight();
+    void HideDialogInventory();
+    void UseBattery();
+    // Points the player to the inventory's battery; nothing in the game shows it yet.
+    void ChangeBatterNotification();
     void SetDefaultBindings();
 
     static void Describe(engine::TypeBuilder<GameplayControls>& t);

@@ -217,14 +217,20 @@ void MenuManager::ShowSubtitles() {
     }
 }
 
-void MenuManager::ActivateCanvasGameplay() {
-    SetCanvasLive(canvasControls.get(), false);
-    SetCanvasLive(canvasStatic.get(), true);
-    SetCanvasLive(canvasNotes.get(), false);
-    SetCanvasLive(canvasSpynosAtrakinimas.get(), false);
-    SetCanvasLive(canvasInventory.get(), false);
-    SetCanvasLive(CanvasSeifoAtrakinimas.get(), false);
+void MenuManager::ShowCanvases(bool controls, bool gameplay, bool notes, bool padlock, bool inventory, bool safe) {
+    SetCanvasLive(canvasControls.get(), controls);
+    SetCanvasLive(canvasStatic.get(), gameplay);
+    SetCanvasLive(canvasNotes.get(), notes);
+    SetCanvasLive(canvasSpynosAtrakinimas.get(), padlock);
+    SetCanvasLive(canvasInventory.get(), inventory);
+    SetCanvasLive(CanvasSeifoAtrakinimas.get(), safe);
 }
+
+void MenuManager::ActivateCanvasGameplay() { ShowCanvases(false, true, false, false, false, false); }
+void MenuManager::ActivateCanvasSpynosAtrakinimas() { ShowCanvases(false, false, false, true, false, false); }
+void MenuManager::ActivateCanvasSeifoAtrakinimas() { ShowCanvases(false, false, false, false, false, true); }
+void MenuManager::ActivateCanvasInventory() { ShowCanvases(false, false, false, false, true, false); }
+void MenuManager::ActivateCanvasMenu() { ShowCanvases(true, true, false, false, false, false); }
 
 void MenuManager::Describe(engine::TypeBuilder<MenuManager>& t) {
     using M = MenuManager;
@@ -258,6 +264,10 @@ void MenuManager::Describe(engine::TypeBuilder<MenuManager>& t) {
     t.Op("SetKeyBingings", &M::SetKeyBingings);
     t.Op("ShowSubtitles", &M::ShowSubtitles);
     t.Op("ActivateCanvasGameplay", &M::ActivateCanvasGameplay);
+    t.Op("ActivateCanvasSpynosAtrakinimas", &M::ActivateCanvasSpynosAtrakinimas);
+    t.Op("ActivateCanvasSeifoAtrakinimas", &M::ActivateCanvasSeifoAtrakinimas);
+    t.Op("ActivateCanvasInventory", &M::ActivateCanvasInventory);
+    t.Op("ActivateCanvasMenu", &M::ActivateCanvasMenu);
 }
 
 void RegisterMenuManagerTypes(engine::TypeRegistry& r) {

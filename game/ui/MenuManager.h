@@ -55,9 +55,13 @@ public:
     void SetQsFantastic();
     void SetKeyBingings();  // sic: the name the scenes bind
     void ShowSubtitles();
-    // Canvas switching; the gameplay canvas is what the HUD needs now, the rest arrive with the notes,
-    // the code locks and the inventory.
+    // Canvas switching: which screens are live. The note reader's two switches also fill the reader
+    // and arrive with the notes.
     void ActivateCanvasGameplay();
+    void ActivateCanvasSpynosAtrakinimas();  // the padlock close-up
+    void ActivateCanvasSeifoAtrakinimas();   // the safe close-up
+    void ActivateCanvasInventory();
+    void ActivateCanvasMenu();
 
     // The render resolution asked for at creation on a screen of width x height: phones with a big
     // screen draw at 1280 on the long side, mid-sized ones at 80 %, small ones are left alone
@@ -68,6 +72,9 @@ public:
     static std::optional<ScreenSize> AdjustedResolution(int width, int height, bool landscape);
 
     static void Describe(engine::TypeBuilder<MenuManager>& t);
+
+private:
+    void ShowCanvases(bool controls, bool gameplay, bool notes, bool padlock, bool inventory, bool safe);
 };
 
 void RegisterMenuManagerTypes(engine::TypeRegistry& r);
