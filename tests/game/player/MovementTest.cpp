@@ -173,6 +173,24 @@ protected:
 
 // ---- look ----
 
+TEST_F(MovementTest, APoseSetFromOutsideHoldsOnceTheLookIsTold) {
+    Build();
+    const Quaternion body = Quaternion::Euler(0, 90, 0), head = Quaternion::Euler(30, 0, 0);
+    auto place = [&] {
+        player->transform().SetRotation(body);
+        cam->transform().SetLocalRotation(head);
+    };
+    place();
+    for (int i = 0; i < 10; ++i) Frame();
+    // Without being told, the look turns back to the targets it had.
+    EXPECT_GT(Quaternion::Angle(player->transform().rotation(), body), 1.0f);
+    place();
+    player->SendMessage("OnPlaced");
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_LT(Quaternion::Angle(player->transform().rotation(), body), 0.01f);
+    EXPECT_LT(Quaternion::Angle(cam->transform().localRotation(), head), 0.01f);
+}
+
 TEST_F(MovementTest, LookTouchesTurnOnlyRightOfThePadAndOutsideTheBanner) {
     Build();
     ASSERT_FLOAT_EQ(controls->controllerWidth, 300);
