@@ -4,6 +4,7 @@
 #include "game/ghost/EnemyManager.h"
 #include "game/house/Door.h"
 #include "game/house/Inventory.h"
+#include "game/house/Jungtukas.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerManager.h"
 #include "game/story/InfoTextManager.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
     RegisterMovementTypes(r);
     RegisterDoorTypes(r);
     RegisterInventoryTypes(r);
+    RegisterSwitchTypes(r);
     RegisterMenuManagerTypes(r);
     RegisterGameplayControlsTypes(r);
     RegisterInfoTextTypes(r);

@@ -1,6 +1,8 @@
 #include "game/player/PlayerManager.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -15,10 +17,13 @@
 #include "game/core/Keys.h"
 #include "game/house/Door.h"
 #include "game/house/Inventory.h"
+#include "game/house/Jungtukas.h"
+#include "game/house/LightsOut.h"
 #include "game/house/ZibintuvelioBaterija.h"
 #include "game/player/Controls.h"
 #include "game/player/FirstPersonController.h"
 #include "game/story/InfoTextManager.h"
+#include "game/text/GameplayTranslate.h"
 #include "game/ui/GameplayControls.h"
 #include "game/ui/MenuManager.h"
 
@@ -51,6 +56,18 @@ engine::Vector3 PointerDirection(const engine::Camera& cam, engine::Vector2 pixe
     const float tanHalf = std::tan(cam.fieldOfView * 0.5f * engine::kDeg2Rad);
     engine::Vector3 local{nx * tanHalf * (w / h), ny * tanHalf, 1.0f};
     return cam.transform().TransformDirection(local.Normalized());
+}
+
+// The number a note object carries in its name: every occurrence of the prefix is removed and the
+// rest must be a decimal integer ("note3" is note 3, "noteshort2" short note 2).
+std::optional<int> NoteNumber(std::string name, const std::string& prefix) {
+    for (size_t at = name.find(prefix); at != std::string::npos; at = name.find(prefix, at))
+        name.erase(at, prefix.size());
+    int number = 0;
+    const char* end = name.data() + name.size();
+    const auto [ptr, ec] = std::from_chars(name.data(), end, number);
+    if (name.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return number;
 }
 
 }  // namespace
@@ -323,6 +340,13 @@ void PlayerManager::TargetBronzinisRaktas(const std::string& tag, engine::GameOb
     DisableItemsExceptActual(tag);
 }
 
+void PlayerManager::TargetNote(const std::string& tag, engine::GameObject& hit) {
+    noteRef = &hit;
+    if (mManager) mManager->ShowAction(10, true);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);  // seeNote or seeNoteShort, by the tag
+}
+
 void PlayerManager::DisableItemsExceptActual(const std::string& actualItemTag) {
     const std::string& t = actualItemTag;
     // 1. Only the reference the row has just stored stays.
@@ -536,6 +560,34 @@ void PlayerManager::TakeKey() {
     HidePrompt();
 }
 
+// A note whose name carries no number is a broken scene object: it opens nothing, so the game is
+// never left paused behind a reader the player did not ask for.
+void PlayerManager::ReadNote() {
+    if (!noteRef) return;
+    const std::optional<int> number = NoteNumber(noteRef->name, "note");
+    if (!number) return;
+    if (note) note->Play();
+    if (mManager) {
+        mManager->ActivateCanvasNotes(*number);
+        mManager->HideAction();
+    }
+    PauseGame();
+    notesDialogActive = !notesDialogActive;
+}
+
+void PlayerManager::ReadNoteShort() {
+    if (!noteRef) return;
+    const std::optional<int> number = NoteNumber(noteRef->name, "noteshort");
+    if (!number) return;
+    if (note) note->Play();
+    if (mManager) {
+        mManager->ActivateCanvasNotesShort(*number);
+        mManager->HideAction();
+    }
+    PauseGame();
+    notesDialogActive = !notesDialogActive;
+}
+
 void PlayerManager::TakeTaggedObject(const std::string& tag) {
     engine::GameObject* o = scene().FindWithTag(tag);
     if (!o) return;
@@ -557,6 +609,132 @@ void PlayerManager::StopBlinking(const std::string& objectName) {
 
 void PlayerManager::HidePrompt() {
     if (mManager) mManager->HideAction();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Switches, wires and the electricity
+
+void PlayerManager::TargetJungtukas(const std::string& tag, engine::GameObject& hit) {
+    Jungtukas* sw = hit.GetComponent<Jungtukas>();
+    if (!sw) {
+        ResetTargets();
+        return;
+    }
+    jungtukasRef = sw;
+    actualItem = 7;
+    if (mManager) mManager->ShowAction(2, sw->ijungtasActual);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
+void PlayerManager::TargetWire(const std::string& tag, engine::GameObject& hit) {
+    wireRef = &hit;
+    if (mManager) mManager->ShowAction(19, true);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
+void PlayerManager::TargetWireVieta(const std::string& tag, engine::GameObject& hit) {
+    wireVietaRef = &hit;
+    if (mManager) mManager->ShowAction(20, true);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
+void PlayerManager::TargetKamJungiklis(const std::string& tag, engine::GameObject& hit) {
+    // Until both wires are in, the switch only says so; what was shown and remembered stays.
+    if (!insertedWire1 || !insertedWire2) {
+        if (gControls) gControls->ShowSomethingMissingMessage();
+        return;
+    }
+    KamerosJungtukas* sw = hit.GetComponent<KamerosJungtukas>();
+    if (!sw) {
+        ResetTargets();
+        return;
+    }
+    kamerosJungtukasRef = sw;
+    actualItem = 9;
+    if (mManager) mManager->ShowAction(2, sw->ijungtasActual);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
+void PlayerManager::UseJungtukas() {
+    auto* sw = dynamic_cast<Jungtukas*>(jungtukasRef.get());
+    if (!sw) return;
+    sw->IjungtiIsjungti();
+    HidePrompt();
+}
+
+void PlayerManager::UseKamerosJungtukas() {
+    if (auto* sw = dynamic_cast<KamerosJungtukas*>(kamerosJungtukasRef.get())) sw->IjungtiIsjungti();
+}
+
+void PlayerManager::TakeWire() {
+    engine::GameObject* wire = wireRef;
+    if (!wire) return;
+    if (paimuDaikta) paimuDaikta->Play();
+    if (auto* r = wire->GetComponent<engine::MeshRenderer>()) r->enabled = false;
+    wire->layer = engine::Layers::Default;
+    if (wire->name == "wire1")
+        hasWire1 = true;
+    else if (wire->name == "wire2")
+        hasWire2 = true;
+    HidePrompt();
+    if (inv) inv->AddItem("wire");
+}
+
+void PlayerManager::InsertWire() {
+    engine::GameObject* socket = wireVietaRef;
+    if (!socket) return;
+    // Without a wire the socket stays as it is, and targetable.
+    if (!TuriuWire()) {
+        if (gControls) gControls->ShowDontHaveWireMessage();
+        return;
+    }
+    if (insertingDaiktas) insertingDaiktas->Play();
+    // The socket's own mesh is the wire sitting in it.
+    if (auto* r = socket->GetComponent<engine::MeshRenderer>()) r->enabled = true;
+    socket->layer = engine::Layers::Default;
+    PanaudotiWire();
+    HidePrompt();
+    if (inv) inv->RemoveItem("wireInv");
+}
+
+void PlayerManager::PanaudotiWire() {
+    if (hasWire1) {
+        insertedWire1 = true;
+        hasWire1 = false;
+    } else if (hasWire2) {
+        insertedWire2 = true;
+        hasWire2 = false;
+    }
+}
+
+void PlayerManager::CheckElektrosDingimas() {
+    // Only once, and only when fuse 1 and the flashlight are both held, whichever came last.
+    if (dingoElektra || !hasSaugiklis || !hasZibintuvelis) return;
+    dingoElektra = true;
+    engine::GameObject* hub = Hub();
+    // The fuse panel switches off and its four fuses vanish.
+    if (hub) CallOp(hub->GetComponent("SkydineSetup"), "DeaktyvuotiVisusSaugiklius");
+    if (audioElectricityOff) audioElectricityOff->Play();
+    if (hub) {
+        auto* subtitles = hub->GetComponent<SubtitlesTextManager>();
+        auto* texts = hub->GetComponent<GameplayTranslate>();
+        if (subtitles && texts) subtitles->ShowText(texts->noElectricitySubtitlesText);
+        if (auto* lights = hub->GetComponent<lightsOut>()) lights->DisableLights();
+    }
+    // The panel's door swings open; the other door becomes one the player can use.
+    if (engine::GameObject* o = scene().Find("SkydinesDurys"))
+        if (Door* door = o->GetComponent<Door>()) {
+            door->closed = false;
+            door->OpenCloseDoor();
+        }
+    if (engine::GameObject* o = scene().Find("Durys.006")) {
+        o->layer = engine::Layers::CamRayCast;
+        if (Door* door = o->GetComponent<Door>()) door->OpenCloseDoor();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -761,6 +939,15 @@ void PlayerManager::Describe(engine::TypeBuilder<PlayerManager>& t) {
     t.Op("IjungtiZibintuveli", &PlayerManager::IjungtiZibintuveli);
     t.Op("IsjungtiZibintuveli", &PlayerManager::IsjungtiZibintuveli);
     t.Op("ActivateZibintuvelis", &PlayerManager::ActivateZibintuvelis);
+    // Switches, wires and the electricity.
+    t.Field("hasWire1", &PlayerManager::hasWire1);
+    t.Field("hasWire2", &PlayerManager::hasWire2);
+    t.Field("insertedWire1", &PlayerManager::insertedWire1);
+    t.Field("insertedWire2", &PlayerManager::insertedWire2);
+    t.Field("dingoElektra", &PlayerManager::dingoElektra);
+    t.Field("elektraSutvarkyta", &PlayerManager::elektraSutvarkyta);
+    t.Op("CheckElektrosDingimas", &PlayerManager::CheckElektrosDingimas);
+    t.Op("PanaudotiWire", &PlayerManager::PanaudotiWire);
 }
 
 void RegisterPlayerManagerTypes(engine::TypeRegistry& r) {

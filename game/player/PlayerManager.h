@@ -73,8 +73,8 @@ public:
     engine::Ref<Door> doorRef;
     engine::Ref<Door> komodosRef;                        // drawer
     engine::Ref<Door> skryniaRef;                        // chest
-    engine::Ref<engine::Component> jungtukasRef;         // wall switch, arrives with the switches
-    engine::Ref<engine::Component> kamerosJungtukasRef;  // wired switch, arrives with the switches
+    engine::Ref<engine::Component> jungtukasRef;         // wall switch, a Jungtukas
+    engine::Ref<engine::Component> kamerosJungtukasRef;  // wired switch, a KamerosJungtukas
     engine::Ref<engine::GameObject> batteryRef, saugiklisRef, saugiklioVietaRef, noteRef, wireRef,
         wireVietaRef, kodas9Ref, kodas9VietaRef;
 
@@ -167,6 +167,17 @@ public:
     void IsjungtiZibintuveli();
     void ActivateZibintuvelis();
 
+    // The electricity goes out (once) when the player holds both fuse 1 and the flashlight: the fuse
+    // panel empties, the house goes dark and the panel's door swings open. Called after picking up a
+    // fuse or the flashlight.
+    void CheckElektrosDingimas();
+    // May a lamp be lit: the electricity has not gone out, or has been repaired.
+    bool LeistiIjungtiSviesa() const { return !dingoElektra || elektraSutvarkyta; }
+    // Holds a wire (wire 1 or wire 2).
+    bool TuriuWire() const { return hasWire1 || hasWire2; }
+    // Puts the held wire in: wire 1 first when both are held.
+    void PanaudotiWire();
+
     // Puts the key (tag "raktas") into one of the drawers Stalcius1..Stalcius5 at random.
     void HideKey();
 
@@ -188,14 +199,18 @@ private:
     void TargetRaktas(const std::string& tag, engine::GameObject& hit);
     void TargetZibintuvelis(const std::string& tag, engine::GameObject& hit);
     void TargetBronzinisRaktas(const std::string& tag, engine::GameObject& hit);
+    void TargetNote(const std::string& tag, engine::GameObject& hit);  // "note" and "note_short"
+    // Switches and wires.
+    void TargetJungtukas(const std::string& tag, engine::GameObject& hit);
+    void TargetWire(const std::string& tag, engine::GameObject& hit);
+    void TargetWireVieta(const std::string& tag, engine::GameObject& hit);
+    void TargetKamJungiklis(const std::string& tag, engine::GameObject& hit);
     // Target rows whose mechanisms are not in the game yet: the tag is claimed in its place in the
     // order, and the row neither remembers nor prompts until its mechanism arrives.
-    void TargetJungtukas(const std::string&, engine::GameObject&) {}
     void TargetSaugiklis(const std::string&, engine::GameObject&) {}
     void TargetBook(const std::string&, engine::GameObject&) {}
     void TargetSaugiklioVieta(const std::string&, engine::GameObject&) {}
     void TargetSkydinesJungiklis(const std::string&, engine::GameObject&) {}
-    void TargetNote(const std::string&, engine::GameObject&) {}
     void TargetSpyna(const std::string&, engine::GameObject&) {}
     void TargetGear(const std::string&, engine::GameObject&) {}
     void TargetDantraVieta(const std::string&, engine::GameObject&) {}
@@ -205,9 +220,6 @@ private:
     void TargetWheeloVieta(const std::string&, engine::GameObject&) {}
     void TargetWheeloVieta2(const std::string&, engine::GameObject&) {}
     void TargetSeifas(const std::string&, engine::GameObject&) {}
-    void TargetWire(const std::string&, engine::GameObject&) {}
-    void TargetWireVieta(const std::string&, engine::GameObject&) {}
-    void TargetKamJungiklis(const std::string&, engine::GameObject&) {}
     void TargetKodas9(const std::string&, engine::GameObject&) {}
     void TargetKodas9Vieta(const std::string&, engine::GameObject&) {}
 
@@ -219,13 +231,18 @@ private:
     void TakeRaktasBronze();
     void TakeZibintuvelis();
     void TakeKey();
+    void ReadNote();
+    void ReadNoteShort();
+    // Switches and wires.
+    void UseJungtukas();
+    void UseKamerosJungtukas();
+    void TakeWire();
+    void InsertWire();
     // Interaction rows whose mechanisms are not in the game yet.
     void TakeSaugiklis() {}
     void UseBook() {}
     void InsertSaugiklis() {}
     void UseSkydinesMygtukas() {}
-    void ReadNote() {}
-    void ReadNoteShort() {}
     void TakeGear() {}
     void OpenSpyna() {}
     void InsertGear() {}
@@ -234,13 +251,9 @@ private:
     void TakeBolt() {}
     void UseWheelVieta() {}
     void UseWheelVieta2() {}
-    void TakeWire() {}
     void OpenSeifas() {}
-    void InsertWire() {}
     void TakeKodas9() {}
     void PlaceKodas9() {}
-    void UseJungtukas() {}
-    void UseKamerosJungtukas() {}
 
     // Shared steps of the interaction rows.
     void TakeTaggedObject(const std::string& tag);

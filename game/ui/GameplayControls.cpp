@@ -10,6 +10,7 @@
 #include "game/house/Inventory.h"
 #include "game/story/InfoTextManager.h"
 #include "game/text/GameplayTranslate.h"
+#include "game/ui/MenuManager.h"
 
 namespace Pomby {
 
@@ -181,6 +182,16 @@ void GameplayControls::SetDefaultBindings() {
     for (const DefaultBinding& b : kDefaultBindings) engine::PlayerPrefs::SetString(b.key, b.name);
 }
 
+void GameplayControls::HideDialogNotes() {
+    if (engine::GameObject* hub = scene().FindWithTag(kInternal))
+        if (auto* menu = hub->GetComponent<MenuManager>()) {
+            menu->ActivateCanvasGameplay();
+            menu->ShowSubtitles();
+        }
+    CallPlayer(*this, "ResumeGame");
+    CallPlayer(*this, "SetNotesDialogActive");
+}
+
 void GameplayControls::Describe(engine::TypeBuilder<GameplayControls>& t) {
     using G = GameplayControls;
     t.Op("ShowKeyRequiredMessage", &G::ShowKeyRequiredMessage);
@@ -223,6 +234,7 @@ void GameplayControls::Describe(engine::TypeBuilder<GameplayControls>& t) {
     t.Op("UseBattery", &G::UseBattery);
     t.Op("ChangeBatterNotification", &G::ChangeBatterNotification);
     t.Op("SetDefaultBindings", &G::SetDefaultBindings);
+    t.Op("HideDialogNotes", &G::HideDialogNotes);
 }
 
 void RegisterGameplayControlsTypes(engine::TypeRegistry& r) {

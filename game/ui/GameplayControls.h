@@ -57,6 +57,9 @@ public:
     // Points the player to the inventory's battery; nothing in the game shows it yet.
     void ChangeBatterNotification();
     void SetDefaultBindings();
+    // The note reader's close button: back to the gameplay canvas, the line that may follow the
+    // last note, and the game resumes.
+    void HideDialogNotes();
 
     static void Describe(engine::TypeBuilder<GameplayControls>& t);
 };

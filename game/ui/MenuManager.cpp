@@ -9,6 +9,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Ui.h"
 #include "game/core/Keys.h"
+#include "game/player/PlayerManager.h"
 #include "game/story/InfoTextManager.h"
 #include "game/text/GameplayTranslate.h"
 
@@ -73,6 +74,28 @@ const std::array<BindingRow, 9> kBindingRows = {{
 }};
 
 constexpr float kDefaultSensitivity = 0.3f;
+
+// The note reader's three text elements, found by name each time they are used.
+engine::Text* ReaderText(engine::Scene& s, const char* name) {
+    engine::GameObject* o = s.Find(name);
+    return o ? o->GetComponent<engine::Text>() : nullptr;
+}
+
+void SetTextShown(engine::Text* text, bool on) {
+    if (text) text->enabled = on;
+}
+
+// Heading and body of long notes 1 to 4.
+struct NoteTexts {
+    std::string GameplayTranslate::*header;
+    std::string GameplayTranslate::*body;
+};
+const std::array<NoteTexts, 4> kNotes = {{
+    {&GameplayTranslate::noteHeaderText1, &GameplayTranslate::noteText1},
+    {&GameplayTranslate::noteHeaderText2, &GameplayTranslate::noteText2},
+    {&GameplayTranslate::noteHeaderText3, &GameplayTranslate::noteText3},
+    {&GameplayTranslate::noteHeaderText4, &GameplayTranslate::noteText4},
+}};
 
 }  // namespace
 
@@ -232,6 +255,51 @@ void MenuManager::ActivateCanvasSeifoAtrakinimas() { ShowCanvases(false, false, 
 void MenuManager::ActivateCanvasInventory() { ShowCanvases(false, false, false, false, true, false); }
 void MenuManager::ActivateCanvasMenu() { ShowCanvases(true, true, false, false, false, false); }
 
+void MenuManager::ActivateCanvasNotes(int noteNo) {
+    ShowCanvases(false, false, true, false, false, false);
+    engine::Text* header = ReaderText(scene(), "TextHeaderNotes");
+    engine::Text* body = ReaderText(scene(), "TextTextNotes");
+    SetTextShown(header, true);
+    SetTextShown(body, true);
+    SetTextShown(ReaderText(scene(), "TextShortNotes"), false);
+    if (noteNo < 1 || noteNo > static_cast<int>(kNotes.size())) return;
+
+    // Read now, so the note comes in the language that is current now.
+    if (const GameplayTranslate* gt = gTranslate.get()) {
+        const NoteTexts& note = kNotes[static_cast<size_t>(noteNo - 1)];
+        if (header) header->text = gt->*note.header;
+        if (body) body->text = gt->*note.body;
+    }
+    // Closing the reader after the last diary entry brings the player's own line (ShowSubtitles).
+    showWhatHellHouseSubtitle = noteNo == 4;
+}
+
+void MenuManager::ActivateCanvasNotesShort(int noteNo) {
+    ShowCanvases(false, false, true, false, false, false);
+    SetTextShown(ReaderText(scene(), "TextHeaderNotes"), false);
+    SetTextShown(ReaderText(scene(), "TextTextNotes"), false);
+    engine::Text* digits = ReaderText(scene(), "TextShortNotes");
+    SetTextShown(digits, true);
+    if (noteNo != 1 && noteNo != 2) return;
+
+    // The digits come from the codes generated for this run, so the note and the lock agree.
+    engine::GameObject* playerObj = scene().FindWithTag("Player");
+    const PlayerManager* player = playerObj ? playerObj->GetComponent<PlayerManager>() : nullptr;
+    if (!player || !digits) return;
+    if (noteNo == 1) {
+        digits->text = player->requiredSeifoKodas;  // the padlock code as stored
+        return;
+    }
+    // The safe code is written disguised: each digit followed by a zero, the pairs apart.
+    std::string line;
+    const std::string& code = player->requiredSeifoKodas2;
+    for (size_t i = 0; i < code.size() && i < 3; ++i) {
+        line += code[i];
+        line += "0 ";
+    }
+    digits->text = line;
+}
+
 void MenuManager::Describe(engine::TypeBuilder<MenuManager>& t) {
     using M = MenuManager;
     t.Field("canvasStatic", &M::canvasStatic);
@@ -268,6 +336,8 @@ void MenuManager::Describe(engine::TypeBuilder<MenuManager>& t) {
     t.Op("ActivateCanvasSeifoAtrakinimas", &M::ActivateCanvasSeifoAtrakinimas);
     t.Op("ActivateCanvasInventory", &M::ActivateCanvasInventory);
     t.Op("ActivateCanvasMenu", &M::ActivateCanvasMenu);
+    t.Op("ActivateCanvasNotes", &M::ActivateCanvasNotes);
+    t.Op("ActivateCanvasNotesShort", &M::ActivateCanvasNotesShort);
 }
 
 void RegisterMenuManagerTypes(engine::TypeRegistry& r) {

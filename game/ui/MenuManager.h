@@ -55,9 +55,12 @@ public:
     void SetQsFantastic();
     void SetKeyBingings();  // sic: the name the scenes bind
     void ShowSubtitles();
-    // Canvas switching: which screens are live. The note reader's two switches also fill the reader
-    // and arrive with the notes.
+    // Canvas switching: which screens are live.
     void ActivateCanvasGameplay();
+    // The note reader with long note 1 to 4 (heading and body) or short note 1 or 2 (a line of
+    // digits); any other number shows the reader with the texts it held last.
+    void ActivateCanvasNotes(int noteNo);
+    void ActivateCanvasNotesShort(int noteNo);
     void ActivateCanvasSpynosAtrakinimas();  // the padlock close-up
     void ActivateCanvasSeifoAtrakinimas();   // the safe close-up
     void ActivateCanvasInventory();
