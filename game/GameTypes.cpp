@@ -4,7 +4,9 @@
 #include "game/ghost/EnemyManager.h"
 #include "game/house/Door.h"
 #include "game/house/Inventory.h"
+#include "game/house/Skydine.h"
 #include "game/house/Jungtukas.h"
+#include "game/player/CodeLocks.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerManager.h"
 #include "game/story/InfoTextManager.h"
@@ -18,10 +20,12 @@ namespace Pomby {
 void RegisterGameTypes(engine::TypeRegistry& r) {
     RegisterTextTypes(r);
     RegisterPlayerManagerTypes(r);
+    RegisterCodeLockTypes(r);
     RegisterMovementTypes(r);
     RegisterDoorTypes(r);
     RegisterInventoryTypes(r);
     RegisterSwitchTypes(r);
+    RegisterFuseTypes(r);
     RegisterMenuManagerTypes(r);
     RegisterGameplayControlsTypes(r);
     RegisterInfoTextTypes(r);

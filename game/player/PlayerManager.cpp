@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 
 #include "engine/audio/Audio.h"
@@ -15,11 +16,14 @@
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 #include "game/core/Keys.h"
+#include "game/ghost/EnemyManager.h"
 #include "game/house/Door.h"
 #include "game/house/Inventory.h"
 #include "game/house/Jungtukas.h"
 #include "game/house/LightsOut.h"
+#include "game/house/Skydine.h"
 #include "game/house/ZibintuvelioBaterija.h"
+#include "game/player/CodeLocks.h"
 #include "game/player/Controls.h"
 #include "game/player/FirstPersonController.h"
 #include "game/story/InfoTextManager.h"
@@ -166,7 +170,7 @@ void PlayerManager::PrepareGame() {
     if (flashlight) flashlight->enabled = false;
     hasKey = false;
     if (fpsController) fpsController->EnableMovement();
-    // The padlock and safe codes (GenerateSeifoKodas) are generated here once the code locks exist.
+    GenerateSeifoKodas();
     if (!standing) Stand();
     standing = true;
 }
@@ -191,6 +195,8 @@ void PlayerManager::Update() {
     CalibrationStep();
     TargetingStep();
     LockWheelStep();
+    // The hold-to-unlock bar fills from the press of the unlock button until its release.
+    if (unlocking) Unlocking();
 }
 
 void PlayerManager::CalibrationStep() {
@@ -738,6 +744,111 @@ void PlayerManager::CheckElektrosDingimas() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The fuse panel
+
+void PlayerManager::TargetSaugiklis(const std::string& tag, engine::GameObject& hit) {
+    saugiklisRef = &hit;
+    if (mManager) mManager->ShowAction(5, true);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
+void PlayerManager::TargetSaugiklioVieta(const std::string& tag, engine::GameObject& hit) {
+    saugiklioVietaRef = &hit;
+    if (mManager) mManager->ShowAction(8, true);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
+void PlayerManager::TargetSkydinesJungiklis(const std::string& tag, engine::GameObject&) {
+    // The prompt says what the switch will do: "Turn off" while the panel is on.
+    bool panelOn = false;
+    if (engine::GameObject* hub = Hub())
+        if (auto* panel = hub->GetComponent<SkydineSetup>()) panelOn = panel->ArSkydineIjungta();
+    if (mManager) mManager->ShowAction(2, panelOn);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
+namespace {
+
+// The blinking marker beside each of fuses 1 to 3; fuse 4 has none.
+const char* FuseMarker(int number) {
+    switch (number) {
+        case 1:
+            return "ParticleSystemBlinkeSaugiklis1";
+        case 2:
+            return "ParticleSystemBlinkeSaugiklis2";
+        case 3:
+            return "ParticleSystemBlinkeSaugiklis3";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+void PlayerManager::TakeSaugiklis() {
+    engine::GameObject* fuse = saugiklisRef;
+    if (!fuse) return;
+    if (paimuDaikta) paimuDaikta->Play();
+    if (auto* r = fuse->GetComponent<engine::MeshRenderer>()) r->enabled = false;
+    fuse->layer = engine::Layers::Default;
+    // "saugiklis3" is fuse 3; a name without a number still leaves the scene but counts as no fuse.
+    const int number = NoteNumber(fuse->name, "saugiklis").value_or(0);
+    bool* held[] = {nullptr, &hasSaugiklis, &hasSaugiklis2, &hasSaugiklis3, &hasSaugiklis4};
+    if (number >= 1 && number <= 4) *held[number] = true;
+    if (const char* marker = FuseMarker(number)) StopBlinking(marker);
+    HidePrompt();
+    CheckElektrosDingimas();
+    if (inv) inv->AddItem("saugiklis");
+}
+
+void PlayerManager::InsertSaugiklis() {
+    engine::GameObject* place = saugiklioVietaRef;
+    if (!place) return;
+    // Without a fuse the place stays empty, and targetable.
+    if (!TuriuSaugikliu()) {
+        if (gControls) gControls->ShowDontHaveFuseMessage();
+        return;
+    }
+    if (insertingDaiktas) insertingDaiktas->Play();
+    if (auto* r = place->GetComponent<engine::MeshRenderer>()) r->enabled = false;
+    place->layer = engine::Layers::Default;
+    // The place is the panel's fuse object of the same name: the panel shows it.
+    if (engine::GameObject* hub = Hub())
+        if (auto* panel = hub->GetComponent<SkydineSetup>()) panel->AktyvuotiSaugikli(place->name);
+    PanaudotiSaugikli();
+    HidePrompt();
+    if (inv) inv->RemoveItem("saugiklisInv");
+}
+
+void PlayerManager::UseSkydinesMygtukas() {
+    engine::GameObject* hub = Hub();
+    SkydineSetup* panel = hub ? hub->GetComponent<SkydineSetup>() : nullptr;
+    if (!panel || panel->KiekSaugikliuSudeta() != 4) {
+        if (gControls) gControls->ShowMissingFuseMessage();
+        return;
+    }
+    if (insertingDaiktas) insertingDaiktas->Play();
+    panel->IjungtiIsjungtiSkydine();
+    // Any use of the full panel after the outage counts as the repair, switching off included.
+    if (dingoElektra) elektraSutvarkyta = true;
+    HidePrompt();
+    // The tin can on the shelf rattles each time; its animation arrives with the water task's props.
+    if (engine::GameObject* skarba = scene().FindWithTag("skarba"))
+        CallOp(skarba->GetComponent("SkardineAnimation"), "StartAnimation");
+}
+
+void PlayerManager::PanaudotiSaugikli() {
+    for (bool* held : {&hasSaugiklis, &hasSaugiklis2, &hasSaugiklis3, &hasSaugiklis4})
+        if (*held) {
+            *held = false;
+            return;
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Posture
 
 void PlayerManager::Crouch() {
@@ -866,6 +977,216 @@ void PlayerManager::HideKey() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Code locks, the wooden number and hold-to-unlock
+
+namespace {
+
+// The digits the wheel objects show, in order; a missing wheel reads as nothing.
+std::string ReadWheels(std::initializer_list<const engine::Ref<engine::GameObject>*> wheels) {
+    std::string code;
+    for (const auto* w : wheels)
+        if (engine::GameObject* o = *w)
+            if (auto* wheel = o->GetComponent<KodoRatas>()) code += static_cast<char>('0' + wheel->actualKodasNo);
+    return code;
+}
+
+void SetTaggedLayer(engine::Scene& scene, const std::string& tag, const char* layer) {
+    if (engine::GameObject* o = scene.FindWithTag(tag)) o->layer = engine::Layers::FromName(layer);
+}
+
+}  // namespace
+
+void PlayerManager::GenerateSeifoKodas() {
+    // Start prepares the game before it stores the scene number, so the scene is asked directly.
+    requiredSeifoKodas = MakeSpynosKodas(scene().buildIndex());
+    requiredSeifoKodas2 = MakeSeifoKodas();
+}
+
+void PlayerManager::ActivateSpynosAtrakinimas() {
+    if (fpsController) fpsController->DisableCamera();
+    if (spynaCam) spynaCam->enabled = true;
+    if (mainCam) mainCam->enabled = false;
+    SetTaggedLayer(scene(), "spyna_kod", "Default");
+    if (mManager) mManager->ActivateCanvasSpynosAtrakinimas();
+    spynosAtrakinimasDialogActive = !spynosAtrakinimasDialogActive;
+}
+
+void PlayerManager::DeactivateSpynosAtrakinimas() {
+    if (fpsController) fpsController->EnableCamera();
+    if (spynaCam) spynaCam->enabled = false;
+    if (mainCam) mainCam->enabled = true;
+    SetTaggedLayer(scene(), "spyna_kod", "CamRayCast");
+    if (mManager) mManager->ActivateCanvasGameplay();
+    ResumeGame();
+    spynosAtrakinimasDialogActive = !spynosAtrakinimasDialogActive;
+}
+
+void PlayerManager::ActivateSeifoAtrakinimas() {
+    if (fpsController) fpsController->DisableCamera();
+    if (seifasCam) seifasCam->enabled = true;
+    if (mainCam) mainCam->enabled = false;
+    SetTaggedLayer(scene(), "seifas", "Default");
+    if (mManager) mManager->ActivateCanvasSeifoAtrakinimas();
+    spynosAtrakinimasDialogActive = !spynosAtrakinimasDialogActive;
+}
+
+void PlayerManager::DeactivateSeifoAtrakinimas() {
+    if (fpsController) fpsController->EnableCamera();
+    if (seifasCam) seifasCam->enabled = false;
+    if (mainCam) mainCam->enabled = true;
+    SetTaggedLayer(scene(), "seifas", "CamRayCast");
+    if (mManager) mManager->ActivateCanvasGameplay();
+    ResumeGame();
+    spynosAtrakinimasDialogActive = !spynosAtrakinimasDialogActive;
+}
+
+void PlayerManager::CheckCode() {
+    seifoKodas = ReadWheels({&kodas1, &kodas2, &kodas3, &kodas4});
+    if (seifoKodas != requiredSeifoKodas) return;
+    DeactivateSpynosAtrakinimas();
+    openedSpyna = true;
+    const char* guardedDoor = sceneIndex == 3 ? "DurysPozemiu.002" : sceneIndex == 2 ? "DurysRudys.002" : nullptr;
+    if (guardedDoor)
+        if (engine::GameObject* o = scene().Find(guardedDoor))
+            if (Door* door = o->GetComponent<Door>()) door->locked = false;
+    NukrentaSpyna();
+}
+
+void PlayerManager::NukrentaSpyna() {
+    if (engine::GameObject* shackle = scene().Find("SpynosUzraktas.")) {
+        engine::Vector3 pose = shackle->transform().localEulerAngles();
+        pose.y = 50.0f;
+        shackle->transform().SetLocalEulerAngles(pose);
+    }
+    if (engine::GameObject* padlock = scene().FindWithTag("spyna_kod")) {
+        if (auto* body = padlock->GetComponent<engine::Rigidbody>()) body->isKinematic = false;
+        padlock->layer = engine::Layers::FromName("Default");
+    }
+}
+
+void PlayerManager::CheckSeifasCode() {
+    seifoKodas2 = ReadWheels({&kodas1Seifo, &kodas2Seifo, &kodas3Seifo});
+    if (seifoKodas2 != requiredSeifoKodas2) return;
+    DeactivateSeifoAtrakinimas();
+    openedSeifas = true;
+    if (engine::GameObject* o = scene().Find("SeifoDurys")) {
+        if (Door* door = o->GetComponent<Door>()) {
+            door->locked = false;
+            door->OpenCloseDoor();
+        }
+        o->layer = engine::Layers::FromName("Default");
+    }
+    SetTaggedLayer(scene(), "seifas", "Default");
+    if (engine::GameObject* ghost = scene().FindWithTag("enemy"))
+        if (auto* enemy = ghost->GetComponent<EnemyManager>()) {
+            enemy->SetEnemyPosition();
+            enemy->TurnOffEnemyLight();
+        }
+    // The scares near the safe can no longer fire.
+    for (const char* name : {"Scarejump13Trigger", "Scarejump13Trigger2", "Scarejump14Trigger",
+                             "Scarejump14Trigger2", "Scarejump17Trigger", "Scarejump17Trigger2"})
+        if (engine::GameObject* o = scene().Find(name))
+            if (auto* box = o->GetComponent<engine::BoxCollider>()) box->enabled = false;
+}
+
+void PlayerManager::TargetSpyna(const std::string& tag, engine::GameObject&) {
+    if (mManager) mManager->ShowAction(9, true);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
+void PlayerManager::TargetSeifas(const std::string& tag, engine::GameObject&) {
+    if (mManager) mManager->ShowAction(9, true);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
+void PlayerManager::TargetKodas9(const std::string& tag, engine::GameObject& hit) {
+    kodas9Ref = &hit;
+    if (mManager) mManager->ShowAction(21, true);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
+void PlayerManager::TargetKodas9Vieta(const std::string& tag, engine::GameObject& hit) {
+    kodas9VietaRef = &hit;
+    if (mManager) mManager->ShowAction(22, true);
+    hitActivated = true;
+    DisableItemsExceptActual(tag);
+}
+
+void PlayerManager::OpenSpyna() {
+    if (openedSpyna) return;
+    ActivateSpynosAtrakinimas();
+    HidePrompt();
+    PauseGame();
+}
+
+void PlayerManager::OpenSeifas() {
+    if (openedSeifas) return;
+    if (stalcius) stalcius->Play();
+    ActivateSeifoAtrakinimas();
+    HidePrompt();
+    PauseGame();
+}
+
+void PlayerManager::TakeKodas9() {
+    if (hasKodas9) return;
+    if (paimuDaikta) paimuDaikta->Play();
+    hasKodas9 = true;
+    TakeTaggedObject("kodas9");
+    HidePrompt();
+    if (inv) inv->AddItem("kodas9");
+    StopBlinking("ParticleSystemBlinkeKodas9");
+}
+
+void PlayerManager::PlaceKodas9() {
+    if (!hasKodas9) {
+        if (gControls) gControls->ShowSomethingMissingMessage();
+        return;
+    }
+    engine::GameObject* place = kodas9VietaRef;
+    if (!place) return;
+    // The place's own mesh is the number sitting in it.
+    if (auto* r = place->GetComponent<engine::MeshRenderer>()) r->enabled = true;
+    place->layer = engine::Layers::FromName("Default");
+    HidePrompt();
+    if (inv) inv->RemoveItem("kodas9Inv");
+}
+
+void PlayerManager::StartUnlocking() {
+    unlocking = true;
+}
+
+void PlayerManager::Unlocking() {
+    if (!unlockProgressImage) return;  // a scene without the bar has nothing to hold
+    if (unlockProgressImage->fillAmount < 1.0f) {
+        unlockProgressImage->fillAmount += kUnlockFillPerSecond * engine::Time::deltaTime();
+        return;
+    }
+    unlocking = false;
+    CallOp(gControls, "HideUnlock");  // the unlock bar comes with the in-game dialogs
+    if (!doorRef) return;
+    doorRef->OpenCloseDoor();
+    if (doorUnlockingNo == kSuccessDoorNo) {
+        EndAudio();
+        PauseGame();
+        doorRef->OpenCloseDoor();
+        CallOp(gControls, "ShowSucess");  // the success screen comes with the in-game dialogs
+    }
+}
+
+void PlayerManager::ResetUnlockingProgress() {
+    unlocking = false;
+    if (unlockProgressImage) unlockProgressImage->fillAmount = 0.0f;
+}
+
+int PlayerManager::DoorUnlocked(int doorNo) {
+    doorUnlockingNo = doorNo;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Registration
 
 void PlayerManager::Describe(engine::TypeBuilder<PlayerManager>& t) {
@@ -948,6 +1269,34 @@ void PlayerManager::Describe(engine::TypeBuilder<PlayerManager>& t) {
     t.Field("elektraSutvarkyta", &PlayerManager::elektraSutvarkyta);
     t.Op("CheckElektrosDingimas", &PlayerManager::CheckElektrosDingimas);
     t.Op("PanaudotiWire", &PlayerManager::PanaudotiWire);
+    // Code locks, the wooden number and hold-to-unlock.
+    t.Field("requiredSeifoKodas", &PlayerManager::requiredSeifoKodas);
+    t.Field("seifoKodas", &PlayerManager::seifoKodas);
+    t.Field("requiredSeifoKodas2", &PlayerManager::requiredSeifoKodas2);
+    t.Field("seifoKodas2", &PlayerManager::seifoKodas2);
+    t.Field("openedSpyna", &PlayerManager::openedSpyna);
+    t.Field("openedSeifas", &PlayerManager::openedSeifas);
+    t.Field("hasKodas9", &PlayerManager::hasKodas9);
+    t.Field("unlocking", &PlayerManager::unlocking);
+    t.Field("doorUnlockingNo", &PlayerManager::doorUnlockingNo);
+    t.Op("GenerateSeifoKodas", &PlayerManager::GenerateSeifoKodas);
+    t.Op("ActivateSpynosAtrakinimas", &PlayerManager::ActivateSpynosAtrakinimas);
+    t.Op("DeactivateSpynosAtrakinimas", &PlayerManager::DeactivateSpynosAtrakinimas);
+    t.Op("ActivateSeifoAtrakinimas", &PlayerManager::ActivateSeifoAtrakinimas);
+    t.Op("DeactivateSeifoAtrakinimas", &PlayerManager::DeactivateSeifoAtrakinimas);
+    t.Op("CheckCode", &PlayerManager::CheckCode);
+    t.Op("CheckSeifasCode", &PlayerManager::CheckSeifasCode);
+    t.Op("NukrentaSpyna", &PlayerManager::NukrentaSpyna);
+    t.Op("StartUnlocking", &PlayerManager::StartUnlocking);
+    t.Op("Unlocking", &PlayerManager::Unlocking);
+    t.Op("ResetUnlockingProgress", &PlayerManager::ResetUnlockingProgress);
+    t.Op("DoorUnlocked", &PlayerManager::DoorUnlockedOp);
+    // The fuse panel.
+    t.Field("hasSaugiklis", &PlayerManager::hasSaugiklis);
+    t.Field("hasSaugiklis2", &PlayerManager::hasSaugiklis2);
+    t.Field("hasSaugiklis3", &PlayerManager::hasSaugiklis3);
+    t.Field("hasSaugiklis4", &PlayerManager::hasSaugiklis4);
+    t.Op("PanaudotiSaugikli", &PlayerManager::PanaudotiSaugikli);
 }
 
 void RegisterPlayerManagerTypes(engine::TypeRegistry& r) {

@@ -97,6 +97,10 @@ public:
     std::string requiredSeifoKodas2, seifoKodas2;  // safe: required and last entered
     bool unlocking = false;
     int doorUnlockingNo = 0;
+    // Fill amount per second of the hold-to-unlock bar: a full bar takes 2.5 seconds.
+    static constexpr float kUnlockFillPerSecond = 0.4f;
+    // The door number that makes a completed hold end the game with the success screen.
+    static constexpr int kSuccessDoorNo = 30;
 
     // --- Chapter ---
     engine::Vector3 startPos{};
@@ -177,9 +181,32 @@ public:
     bool TuriuWire() const { return hasWire1 || hasWire2; }
     // Puts the held wire in: wire 1 first when both are held.
     void PanaudotiWire();
+    // Holds a fuse (any of fuses 1 to 4).
+    bool TuriuSaugikliu() const { return hasSaugiklis || hasSaugiklis2 || hasSaugiklis3 || hasSaugiklis4; }
+    // Uses a held fuse: always the lowest-numbered one, whichever place it fills.
+    void PanaudotiSaugikli();
 
     // Puts the key (tag "raktas") into one of the drawers Stalcius1..Stalcius5 at random.
     void HideKey();
+
+    // Code locks. The padlock's code is four digits (the first 0-9, the others 1-9; always "7140" in
+    // chapter 2), the safe's three fixed digits; both are made when the chapter is prepared.
+    void GenerateSeifoKodas();
+    // The close-ups: a camera of their own, the lock out of targeting, their canvas.
+    void ActivateSpynosAtrakinimas();
+    void DeactivateSpynosAtrakinimas();
+    void ActivateSeifoAtrakinimas();
+    void DeactivateSeifoAtrakinimas();
+    // Compare the wheels with the code after every finished turn; the right code opens the lock.
+    void CheckCode();
+    void CheckSeifasCode();
+    // The opened padlock: its shackle swings open and it drops from the door.
+    void NukrentaSpyna();
+    // Hold-to-unlock: pressing starts it, every frame of the hold fills the bar, releasing resets it.
+    void StartUnlocking();
+    void Unlocking();
+    void ResetUnlockingProgress();
+    int DoorUnlocked(int doorNo);
 
     static void Describe(engine::TypeBuilder<PlayerManager>& t);
 
@@ -205,13 +232,18 @@ private:
     void TargetWire(const std::string& tag, engine::GameObject& hit);
     void TargetWireVieta(const std::string& tag, engine::GameObject& hit);
     void TargetKamJungiklis(const std::string& tag, engine::GameObject& hit);
+    // The fuse panel.
+    void TargetSaugiklis(const std::string& tag, engine::GameObject& hit);
+    void TargetSaugiklioVieta(const std::string& tag, engine::GameObject& hit);
+    void TargetSkydinesJungiklis(const std::string& tag, engine::GameObject& hit);
+    // Code locks and the wooden number.
+    void TargetSpyna(const std::string& tag, engine::GameObject& hit);
+    void TargetSeifas(const std::string& tag, engine::GameObject& hit);
+    void TargetKodas9(const std::string& tag, engine::GameObject& hit);
+    void TargetKodas9Vieta(const std::string& tag, engine::GameObject& hit);
     // Target rows whose mechanisms are not in the game yet: the tag is claimed in its place in the
     // order, and the row neither remembers nor prompts until its mechanism arrives.
-    void TargetSaugiklis(const std::string&, engine::GameObject&) {}
     void TargetBook(const std::string&, engine::GameObject&) {}
-    void TargetSaugiklioVieta(const std::string&, engine::GameObject&) {}
-    void TargetSkydinesJungiklis(const std::string&, engine::GameObject&) {}
-    void TargetSpyna(const std::string&, engine::GameObject&) {}
     void TargetGear(const std::string&, engine::GameObject&) {}
     void TargetDantraVieta(const std::string&, engine::GameObject&) {}
     void TargetDezJungtuk(const std::string&, engine::GameObject&) {}
@@ -219,9 +251,6 @@ private:
     void TargetWheelas(const std::string&, engine::GameObject&) {}
     void TargetWheeloVieta(const std::string&, engine::GameObject&) {}
     void TargetWheeloVieta2(const std::string&, engine::GameObject&) {}
-    void TargetSeifas(const std::string&, engine::GameObject&) {}
-    void TargetKodas9(const std::string&, engine::GameObject&) {}
-    void TargetKodas9Vieta(const std::string&, engine::GameObject&) {}
 
     // Interaction rows of this component.
     void UseDoor();
@@ -238,22 +267,25 @@ private:
     void UseKamerosJungtukas();
     void TakeWire();
     void InsertWire();
+    // The fuse panel.
+    void TakeSaugiklis();
+    void InsertSaugiklis();
+    void UseSkydinesMygtukas();
+    // Code locks and the wooden number.
+    void OpenSpyna();
+    void OpenSeifas();
+    void TakeKodas9();
+    void PlaceKodas9();
+    void DoorUnlockedOp(int doorNo) { DoorUnlocked(doorNo); }  // for bindings: they return nothing
     // Interaction rows whose mechanisms are not in the game yet.
-    void TakeSaugiklis() {}
     void UseBook() {}
-    void InsertSaugiklis() {}
-    void UseSkydinesMygtukas() {}
     void TakeGear() {}
-    void OpenSpyna() {}
     void InsertGear() {}
     void UseIsejimoJungtukas() {}
     void TakeWheel() {}
     void TakeBolt() {}
     void UseWheelVieta() {}
     void UseWheelVieta2() {}
-    void OpenSeifas() {}
-    void TakeKodas9() {}
-    void PlaceKodas9() {}
 
     // Shared steps of the interaction rows.
     void TakeTaggedObject(const std::string& tag);

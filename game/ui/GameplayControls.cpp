@@ -192,6 +192,14 @@ void GameplayControls::HideDialogNotes() {
     CallPlayer(*this, "SetNotesDialogActive");
 }
 
+void GameplayControls::HideDialogSpynosAtrakinimas() {
+    CallPlayer(*this, "DeactivateSpynosAtrakinimas");
+}
+
+void GameplayControls::HideDialogSeifoAtrakinimas() {
+    CallPlayer(*this, "DeactivateSeifoAtrakinimas");
+}
+
 void GameplayControls::Describe(engine::TypeBuilder<GameplayControls>& t) {
     using G = GameplayControls;
     t.Op("ShowKeyRequiredMessage", &G::ShowKeyRequiredMessage);
@@ -235,6 +243,8 @@ void GameplayControls::Describe(engine::TypeBuilder<GameplayControls>& t) {
     t.Op("ChangeBatterNotification", &G::ChangeBatterNotification);
     t.Op("SetDefaultBindings", &G::SetDefaultBindings);
     t.Op("HideDialogNotes", &G::HideDialogNotes);
+    t.Op("HideDialogSpynosAtrakinimas", &G::HideDialogSpynosAtrakinimas);
+    t.Op("HideDialogSeifoAtrakinimas", &G::HideDialogSeifoAtrakinimas);
 }
 
 void RegisterGameplayControlsTypes(engine::TypeRegistry& r) {

@@ -60,6 +60,9 @@ public:
     // The note reader's close button: back to the gameplay canvas, the line that may follow the
     // last note, and the game resumes.
     void HideDialogNotes();
+    // The close buttons of the padlock and safe close-ups: leave the close-up, the game resumes.
+    void HideDialogSpynosAtrakinimas();
+    void HideDialogSeifoAtrakinimas();
 
     static void Describe(engine::TypeBuilder<GameplayControls>& t);
 };

@@ -2,6 +2,7 @@
 // the electricity going out when the player holds both fuse 1 and the flashlight.
 
 #include "game/house/Jungtukas.h"
+#include "game/house/Skydine.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +39,6 @@ using Pomby::PlayerManager;
 // Stand-ins for components that arrive with other mechanisms; the switches reach them by name only.
 struct FakeBlink : engine::Component {
     static void Describe(engine::TypeBuilder<FakeBlink>&) {}
-};
-struct FakeSkydineSetup : engine::Component {
-    int emptied = 0;
-    void DeaktyvuotiVisusSaugiklius() { ++emptied; }
-    static void Describe(engine::TypeBuilder<FakeSkydineSetup>& t) {
-        t.Op("DeaktyvuotiVisusSaugiklius", &FakeSkydineSetup::DeaktyvuotiVisusSaugiklius);
-    }
 };
 
 // Every target is parked far from the look ray; a test brings one in front of the camera. Lamp 1 hangs
@@ -219,7 +213,6 @@ void RegisterAll() {
     engine::RegisterUiTypes(r);
     Pomby::RegisterGameTypes(r);
     if (!r.Find("Blink")) r.Register<FakeBlink>("Blink");
-    if (!r.Find("SkydineSetup")) r.Register<FakeSkydineSetup>("SkydineSetup");
 }
 
 // Angle in (-180, 180] of a rotation about one axis.
@@ -405,7 +398,8 @@ TEST_F(SwitchTest, OutageNeedsFuseOneAndTheFlashlightBothHeld) {
         pm_->hasZibintuvelis = c.flashlight;
         pm_->CheckElektrosDingimas();
         EXPECT_EQ(pm_->dingoElektra, c.goesOut);
-        EXPECT_EQ(Get<FakeSkydineSetup>("Internal")->emptied, c.goesOut ? 1 : 0);
+        // The outage empties the panel and switches it off.
+        EXPECT_EQ(Get<Pomby::SkydineSetup>("Internal")->ArSkydineIjungta(), !c.goesOut);
         EXPECT_EQ(engine::RenderSettings::Find(*scene_)->lightmapSet,
                   c.goesOut ? engine::RenderSettings::kLightsOff : engine::RenderSettings::kLightsOn);
     }
@@ -424,7 +418,7 @@ TEST_F(SwitchTest, TakingTheFlashlightWithFuseOneHeldDarkensTheHouseAndFreesTheP
     EXPECT_TRUE(pm_->dingoElektra);
     EXPECT_FALSE(pm_->elektraSutvarkyta);
     EXPECT_FALSE(pm_->LeistiIjungtiSviesa());
-    EXPECT_EQ(Get<FakeSkydineSetup>("Internal")->emptied, 1);
+    EXPECT_FALSE(Get<Pomby::SkydineSetup>("Internal")->ArSkydineIjungta());
     EXPECT_TRUE(Get<engine::AudioSource>("Off")->isPlaying());
     auto* subtitles = Get<engine::Text>("TextSubtitles");
     EXPECT_TRUE(subtitles->enabled);
@@ -444,7 +438,7 @@ TEST_F(SwitchTest, TakingTheFlashlightWithFuseOneHeldDarkensTheHouseAndFreesTheP
     // Once per scene: a second check changes nothing, the doors are not toggled back.
     pm_->CheckElektrosDingimas();
     Step(120);
-    EXPECT_EQ(Get<FakeSkydineSetup>("Internal")->emptied, 1);
+    EXPECT_FALSE(Get<Pomby::SkydineSetup>("Internal")->ArSkydineIjungta());
     EXPECT_TRUE(panelDoor->doorState);
     EXPECT_TRUE(otherDoor->doorState);
 }
