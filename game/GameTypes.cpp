@@ -9,7 +9,9 @@
 #include "game/player/CodeLocks.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerManager.h"
+#include "game/story/Apparitions.h"
 #include "game/story/InfoTextManager.h"
+#include "game/story/ScreenEffects.h"
 #include "game/story/SoundAmbientManager.h"
 #include "game/text/TextTypes.h"
 #include "game/ui/GameplayControls.h"
@@ -30,6 +32,8 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
     RegisterGameplayControlsTypes(r);
     RegisterInfoTextTypes(r);
     RegisterStoryTypes(r);
+    RegisterScreenEffectTypes(r);
+    ::RegisterApparitionTypes(r);
     RegisterGhostTypes(r);
 }
 
