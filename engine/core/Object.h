@@ -163,6 +163,9 @@ public:
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
+    // Never moves after the scene is built: the renderer may merge its meshes, physics need not sync it,
+    // and baked light may be computed for it. Set from scene files ("static: true").
+    bool isStatic = false;
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

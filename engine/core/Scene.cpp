@@ -263,6 +263,7 @@ GameObject* Scene::Instantiate(GameObject& original, Transform* parent) {
         GameObject* dst = CreateGameObject(src.name, under);
         dst->tag = src.tag;
         dst->layer = src.layer;
+        dst->isStatic = src.isStatic;
         dst->activeSelf_ = src.activeSelf_;
         dst->transform_.localPosition_ = src.transform_.localPosition_;
         dst->transform_.localRotation_ = src.transform_.localRotation_;

@@ -107,7 +107,7 @@ private:
 
     void ApplyObjectKeys(GameObject& obj, const YAML::Node& node, const std::string& file, int depth) {
         static const char* known[] = {"name",   "prefab",     "tag",      "layer",    "active", "position",
-                                      "rotation", "scale",    "components", "children", "set"};
+                                      "rotation", "scale",    "components", "children", "set",      "static"};
         for (auto it = node.begin(); it != node.end(); ++it) {
             std::string key = it->first.as<std::string>();
             bool ok = false;
@@ -118,6 +118,7 @@ private:
         if (YAML::Node n = node["tag"]) obj.tag = Scalar(n, file, obj);
         if (YAML::Node n = node["layer"]) obj.layer = Layer(n, file, obj);
         if (YAML::Node n = node["active"]) obj.SetActive(Bool(n, file, obj));
+        if (YAML::Node n = node["static"]) obj.isStatic = Bool(n, file, obj);
         if (YAML::Node n = node["position"]) obj.transform().SetLocalPosition(Vec3(n, file, obj));
         if (YAML::Node n = node["rotation"]) obj.transform().SetLocalRotation(Rotation(n, file, obj));
         if (YAML::Node n = node["scale"]) {

@@ -364,6 +364,7 @@ TEST(Instantiate, DeepCopiesTheTreeAndRemapsReferencesInsideIt) {
     f.engine.StartScene();
     GameObject* parent = f.scene.CreateGameObject("Shelf");
     parent->transform().SetLocalPosition({10, 0, 0});
+    f.lamp->isStatic = true;
 
     GameObject* copy = f.scene.Instantiate(*f.lamp, &parent->transform());
     ASSERT_NE(copy, nullptr);
@@ -371,6 +372,7 @@ TEST(Instantiate, DeepCopiesTheTreeAndRemapsReferencesInsideIt) {
     EXPECT_EQ(copy->name, "Lamp");
     EXPECT_EQ(copy->tag, "Lamp");
     EXPECT_EQ(copy->layer, 13);
+    EXPECT_TRUE(copy->isStatic);
     EXPECT_EQ(copy->transform().parent(), &parent->transform());
     ExpectNear(copy->transform().localPosition(), {1, 2, 3});
     ASSERT_EQ(copy->transform().childCount(), 1);

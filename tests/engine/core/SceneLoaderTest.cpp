@@ -197,6 +197,7 @@ objects:
   - name: Floor
     tag: Ground
     layer: CamRayCast
+    static: true
     position: [1, 2, 3]
     rotation: [0, 90, 0]
     scale: 2
@@ -212,6 +213,8 @@ objects:
     ASSERT_NE(floor, nullptr);
     EXPECT_EQ(floor->tag, "Ground");
     EXPECT_EQ(floor->layer, 13);
+    EXPECT_TRUE(floor->isStatic);
+    EXPECT_FALSE(scene.FindAny("Floor/Lamp")->isStatic) << "static is not inherited";
     EXPECT_EQ(floor->transform().localPosition(), (Vector3{1, 2, 3}));
     EXPECT_LT(Quaternion::Angle(floor->transform().localRotation(), Quaternion::Euler(0, 90, 0)), 0.01f);
     EXPECT_EQ(floor->transform().localScale(), (Vector3{2, 2, 2}));
