@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/Identity.h"
 #include "engine/animation/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -63,6 +64,7 @@ void InstallModules(engine::Engine& engine, const ModuleOptions& options) {
 
 int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
     engine::DesktopOptions desktop;
+    SetGameIdentity(desktop);
     desktop.fullscreen = options.fullscreen;
     desktop.screenshotFile = options.screenshotFile;
     desktop.screenshotFrame = options.screenshotFrame;

@@ -13,8 +13,8 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/prefs/PrefsStore.h"
 
-#ifndef DUSK_SOURCE_ROOT
-#define DUSK_SOURCE_ROOT ""
+#ifndef DUSK_DATA_FROM_BIN
+#define DUSK_DATA_FROM_BIN "../share/duskhouse"
 #endif
 #ifndef DUSK_VERSION
 #define DUSK_VERSION "0.0.0"
@@ -24,13 +24,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The one description of the command line: --help prints it and the manual page is made from it, so
+// each section ("Options:", "Files:" ...) keeps the layout "  TERM  description" with continuation lines
+// indented further.
 const char* kUsage = R"(Usage: duskhouse [options]
 
-Duskhouse, a first-person horror exploration game.
+Duskhouse, a first-person horror exploration game. Without options it opens a window on the main menu.
 
 Options:
   --scene N|FILE     start in scene N of the build list (0 main menu, 1 opening ride, 2-4 chapters)
-                     or in a scene file (default 0)
+                     or in a scene file (default 0); a relative FILE not found in the current folder
+                     is looked up in the game's data folder
   --headless         run with no window, audio device or GPU
   --frames K         run K frames, then exit (headless default 60; with --script, the script decides)
   --dt S             headless: seconds per frame (default 1/60)
@@ -38,12 +42,32 @@ Options:
   --script FILE      headless: run an automation script (commands below)
   --prefs FILE       preferences file (default: $DUSKHOUSE_PREFS, else
                      $XDG_DATA_HOME/duskhouse/prefs.txt, else ~/.local/share/duskhouse/prefs.txt)
-  --data DIR         folder holding scenes/ and data/ (default: found next to the executable)
+  --data DIR         folder holding scenes/ and data/ (default: $DUSKHOUSE_DATA, else the installed
+                     share/duskhouse folder beside the executable's bin/ folder)
   --fullscreen       start in fullscreen (F11 switches)
   --screenshot FILE  window: write frame K (--frames K, default 1) as a PNG and exit
   --audio-out FILE   mix everything that would be heard into a WAV file instead of the sound device
   --help             print this help
   --version          print the version
+
+Files:
+  PREFIX/share/duskhouse/
+                     the game's scenes/ and data/, where PREFIX is the folder above the executable's
+                     bin/ folder (/usr for the Debian package)
+  $XDG_DATA_HOME/duskhouse/prefs.txt
+                     settings and progress (~/.local/share/duskhouse/prefs.txt when XDG_DATA_HOME is
+                     not set); a damaged file is set aside beside it, never deleted
+
+Environment:
+  DUSKHOUSE_DATA     folder holding scenes/ and data/ (--data wins over it)
+  DUSKHOUSE_PREFS    preferences file (--prefs wins over it)
+  XDG_DATA_HOME      base folder of the preferences (default ~/.local/share)
+
+Exit status:
+  0                  success
+  1                  a failed script expectation
+  2                  a bad command line, missing game data, a bad scene file, or no window could be
+                     opened
 )";
 
 struct Options {
@@ -119,16 +143,21 @@ Options Parse(int argc, char** argv) {
 
 bool IsDataRoot(const fs::path& p) { return fs::exists(p / "scenes" / "build.yaml"); }
 
+// The installed layout puts the data at a fixed place relative to the executable (bin/ and
+// share/duskhouse/ under one prefix); the build tree mirrors that layout, so one rule serves both.
 fs::path FindDataRoot(const Options& o, const char* argv0) {
     if (!o.data.empty()) return o.data;
     if (const char* env = std::getenv("DUSKHOUSE_DATA"); env && *env) return env;
     std::error_code ec;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(argv0);
-    // build/<preset>/bin/duskhouse sits three levels below the source tree.
-    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-        if (IsDataRoot(p)) return p;
-    return DUSK_SOURCE_ROOT;
+    return (exe.parent_path() / DUSK_DATA_FROM_BIN).lexically_normal();
+}
+
+// Lets `--scene scenes/test/house.yaml` work from any folder once the game is installed.
+fs::path ResolveSceneFile(const fs::path& file, const fs::path& dataRoot) {
+    if (file.is_relative() && !fs::exists(file) && fs::exists(dataRoot / file)) return dataRoot / file;
+    return file;
 }
 
 int RunHeadless(engine::Engine& engine, const Options& o) {
@@ -156,7 +185,8 @@ int main(int argc, char** argv) {
     Options o = Parse(argc, argv);
     fs::path dataRoot = FindDataRoot(o, argv[0]);
     if (!IsDataRoot(dataRoot)) {
-        std::cerr << "duskhouse: cannot find the game's data (scenes/build.yaml); pass --data DIR\n";
+        std::cerr << "duskhouse: cannot find the game's data (no scenes/build.yaml in " << dataRoot.string()
+                  << "); pass --data DIR\n";
         return 2;
     }
 
@@ -175,7 +205,7 @@ int main(int argc, char** argv) {
         if (!o.scene.empty() && !*end)
             engine.LoadSceneNow(static_cast<int>(number));
         else
-            engine.LoadSceneFileNow(o.scene);
+            engine.LoadSceneFileNow(ResolveSceneFile(o.scene, dataRoot));
         if (o.headless) return RunHeadless(engine, o);
         WindowOptions window;
         window.fullscreen = o.fullscreen;

@@ -14,6 +14,10 @@
 namespace engine {
 
 struct DesktopOptions {
+    std::string title;
+    // X11 WM_CLASS and Wayland app id: desktops match it to the launcher entry of the same name.
+    std::string className;
+    TextureImage icon;  // shown by the window manager; empty: none
     int width = 1280;
     int height = 720;
     bool fullscreen = false;

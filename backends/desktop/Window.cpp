@@ -25,6 +25,20 @@ struct DesktopWindow::Impl {
     }
 };
 
+namespace {
+
+void SetIcon(SDL_Window* window, const TextureImage& icon) {
+    // SDL copies the pixels, so the surface may borrow the image's buffer.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32, icon.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
 DesktopWindow::DesktopWindow() : impl_(std::make_unique<Impl>()) {}
 DesktopWindow::~DesktopWindow() = default;
 
@@ -37,6 +51,12 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& o, std:
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!display || !*display) && (!wayland || !*wayland))
         return fail("no display found (DISPLAY is not set); run with --headless");
+    // SDL reads the class name from the environment when video starts; a value the user set wins.
+    if (!o.className.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", o.className.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.className.c_str(), 0);
+    }
+    if (!o.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, o.title.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("cannot open a window (") + SDL_GetError() + "); run with --headless");
     std::unique_ptr<DesktopWindow> w(new DesktopWindow());
@@ -48,10 +68,11 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& o, std:
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->impl_->window = SDL_CreateWindow("Duskhouse", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                        o.height, flags);
+    w->impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        o.width, o.height, flags);
     if (!w->impl_->window)
         return fail(std::string("cannot open a window (") + SDL_GetError() + "); run with --headless");
+    if (o.icon.width > 0 && o.icon.height > 0) SetIcon(w->impl_->window, o.icon);
     w->impl_->context = SDL_GL_CreateContext(w->impl_->window);
     if (!w->impl_->context)
         return fail(std::string("no OpenGL 3.3 context (") + SDL_GetError() + "); run with --headless");
