@@ -11,6 +11,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/story/Apparitions.h"
 #include "game/story/InfoTextManager.h"
+#include "game/story/IntroManager.h"
 #include "game/story/ScreenEffects.h"
 #include "game/story/SoundAmbientManager.h"
 #include "game/text/TextTypes.h"
@@ -33,6 +34,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
     RegisterInfoTextTypes(r);
     RegisterStoryTypes(r);
     RegisterScreenEffectTypes(r);
+    RegisterRideTypes(r);
     ::RegisterApparitionTypes(r);
     RegisterGhostTypes(r);
 }
