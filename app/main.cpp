@@ -143,15 +143,33 @@ Options Parse(int argc, char** argv) {
 
 bool IsDataRoot(const fs::path& p) { return fs::exists(p / "scenes" / "build.yaml"); }
 
+// Where this program's file is, links resolved. Without /proc (some chroots and sandboxes) it is
+// found the way the shell found it: a name without a slash came from PATH.
+fs::path ExecutablePath(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (!ec) return exe;
+    std::string name = argv0 ? argv0 : "";
+    if (name.find('/') == std::string::npos) {
+        const char* path = std::getenv("PATH");
+        std::string dirs = path ? path : "";
+        for (size_t start = 0; start <= dirs.size();) {
+            size_t end = dirs.find(':', start);
+            if (end == std::string::npos) end = dirs.size();
+            fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+            if (end > start && fs::exists(candidate, ec)) return fs::weakly_canonical(candidate, ec);
+            start = end + 1;
+        }
+    }
+    return fs::weakly_canonical(fs::absolute(name, ec), ec);
+}
+
 // The installed layout puts the data at a fixed place relative to the executable (bin/ and
 // share/duskhouse/ under one prefix); the build tree mirrors that layout, so one rule serves both.
 fs::path FindDataRoot(const Options& o, const char* argv0) {
     if (!o.data.empty()) return o.data;
     if (const char* env = std::getenv("DUSKHOUSE_DATA"); env && *env) return env;
-    std::error_code ec;
-    fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (ec) exe = fs::absolute(argv0);
-    return (exe.parent_path() / DUSK_DATA_FROM_BIN).lexically_normal();
+    return (ExecutablePath(argv0).parent_path() / DUSK_DATA_FROM_BIN).lexically_normal();
 }
 
 // Lets `--scene scenes/test/house.yaml` work from any folder once the game is installed.
