@@ -37,6 +37,7 @@ class RenderSystem : public EngineSystem {
 public:
     struct Stats {
         int objectsDrawn = 0;
+        int drawCalls = 0;
         int objectsCulled = 0;
         int lights = 0;
         int particles = 0;

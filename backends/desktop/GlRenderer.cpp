@@ -8,6 +8,7 @@
 
 #include "backends/desktop/Desktop.h"
 #include "backends/desktop/GlShader.h"
+#include "engine/render/FrameRules.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Render.h"
 
@@ -22,18 +23,8 @@ struct GpuMesh {
     std::vector<MeshData::Submesh> submeshes;
 };
 
-struct SceneLight {
-    Vector3 position;
-    Vector3 direction;  // where a spot or directional light shines
-    LightType type;
-    float r, g, b;  // linear colour times intensity
-    float range;
-    float cosHalf;
-    float intensity;
-};
-
 float Lin(float c) {
-    return std::pow(std::max(c, 0.0f), 2.2f);
+    return LinearValue(c);
 }
 
 struct LitUniforms {
@@ -82,7 +73,8 @@ struct RenderSystem::Impl {
     std::function<const UiDrawData*()> uiSource;
     Stats stats;
     std::vector<float> scratch;
-    std::vector<SceneLight> lights;
+    std::vector<FrameLight> lights;
+    LightChooser chooser;
 
     void Init() {
         lit = LoadProgram(dir, "lit", "lit");
@@ -251,59 +243,8 @@ struct RenderSystem::Impl {
     }
 
     void GatherLights(const Scene& scene) {
-        lights.clear();
-        for (Light* l : scene.FindObjectsOfType<Light>()) {
-            if (!l->enabled || l->intensity <= 0) continue;
-            const Transform& t = l->transform();
-            SceneLight s;
-            s.position = t.position();
-            s.direction = t.forward();
-            s.type = l->type;
-            s.r = Lin(l->color.r) * l->intensity, s.g = Lin(l->color.g) * l->intensity,
-            s.b = Lin(l->color.b) * l->intensity;
-            s.range = std::max(l->range, 0.01f);
-            s.cosHalf = std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad);
-            s.intensity = l->intensity;
-            lights.push_back(s);
-        }
+        GatherFrameLights(scene, lights);
         stats.lights = static_cast<int>(lights.size());
-    }
-
-    // The lights that matter most for an object, best first, at most `limit`.
-    struct Scored {
-        float score;
-        int index;
-    };
-    std::vector<Scored> scored;
-
-    int ChooseLights(Vector3 centre, float radius, int limit, int* out) {
-        scored.clear();
-        for (int i = 0; i < static_cast<int>(lights.size()); ++i) {
-            const SceneLight& l = lights[static_cast<size_t>(i)];
-            float score;
-            // By what the light adds here: a faint moon must not push the flashlight out when
-            // only one light per object is allowed.
-            if (l.type == LightType::Directional) {
-                score = l.intensity;
-            } else {
-                Vector3 d = centre - l.position;
-                float dist = d.Magnitude();
-                float gap = dist - radius;
-                if (gap > l.range) continue;
-                if (l.type == LightType::Spot && dist > radius) {
-                    // Outside the cone by more than the object's angular size: no light reaches it.
-                    float angle = std::acos(std::clamp(Vector3::Dot(d / dist, l.direction), -1.0f, 1.0f));
-                    if (angle - std::asin(std::min(radius / dist, 1.0f)) > std::acos(l.cosHalf)) continue;
-                }
-                score = l.intensity * (1.0f - std::max(gap, 0.0f) / l.range);
-            }
-            scored.push_back({score, i});
-        }
-        int n = std::min(limit, static_cast<int>(scored.size()));
-        std::partial_sort(scored.begin(), scored.begin() + n, scored.end(),
-                          [](const Scored& a, const Scored& b) { return a.score > b.score; });
-        for (int i = 0; i < n; ++i) out[i] = scored[static_cast<size_t>(i)].index;
-        return n;
     }
 
     // The strongest spot light (the flashlight, as a rule) draws the scene's depth into the shadow map.
@@ -316,7 +257,7 @@ struct RenderSystem::Impl {
                                         lights[static_cast<size_t>(shadowIndex)].intensity))
                 shadowIndex = i;
         if (shadowIndex < 0) return;
-        const SceneLight& l = lights[static_cast<size_t>(shadowIndex)];
+        const FrameLight& l = lights[static_cast<size_t>(shadowIndex)];
         float angle = std::acos(l.cosHalf) * 2.0f * kRad2Deg;
         shadowMatrix = Matrix4::Perspective(std::min(angle + 2.0f, 170.0f), 1.0f, 0.05f, l.range) *
                        Matrix4::View(l.position, Quaternion::LookRotation(l.direction));
@@ -375,14 +316,10 @@ struct RenderSystem::Impl {
         RenderSettings defaults;
         if (!rs) rs = &defaults;
 
-        Vector3 camPos = cam.transform().position();
+        ViewFrustum frustum(cam, aspect);
+        Vector3 camPos = frustum.cameraPosition;
         Quaternion camRot = cam.transform().rotation();
-        Matrix4 view = Matrix4::View(camPos, camRot);
-        Matrix4 viewProj = cam.ProjectionMatrix(aspect) * view;
-        const LayerCulling* culling = cam.GetComponent<LayerCulling>();
-        float tanV = std::tan(cam.fieldOfView * 0.5f * kDeg2Rad), tanH = tanV * aspect;
-        float cosV = 1.0f / std::sqrt(1 + tanV * tanV), sinV = tanV * cosV;
-        float cosH = 1.0f / std::sqrt(1 + tanH * tanH), sinH = tanH * cosH;
+        const Matrix4& viewProj = frustum.viewProjection;
 
         glUseProgram(lit);
         glActiveTexture(GL_TEXTURE2);
@@ -411,14 +348,7 @@ struct RenderSystem::Impl {
             Vector3 centre;
             float radius;
             r->WorldBounds(centre, radius);
-            Vector3 v = view.MultiplyPoint(centre);
-            bool outside = v.z + radius < cam.nearClipPlane || v.z - radius > cam.farClipPlane ||
-                           v.x * cosH - v.z * sinH > radius || -v.x * cosH - v.z * sinH > radius ||
-                           v.y * cosV - v.z * sinV > radius || -v.y * cosV - v.z * sinV > radius;
-            if (!outside && culling) {
-                float d = culling->CullDistance(r->gameObject().layer);
-                outside = d > 0 && Vector3::Distance(camPos, centre) - radius > d;
-            }
+            bool outside = !frustum.Sees(centre, radius, r->gameObject().layer);
             if (outside) {
                 ++stats.objectsCulled;
                 continue;
@@ -438,9 +368,9 @@ struct RenderSystem::Impl {
             glUniformMatrix3fv(litU.normalMatrix, 1, GL_FALSE, nm);
 
             int chosen[kMaxLights];
-            int n = ChooseLights(centre, radius, limit, chosen);
+            int n = chooser.Choose(lights, centre, radius, limit, chosen);
             for (int i = 0; i < n; ++i) {
-                const SceneLight& l = lights[static_cast<size_t>(chosen[i])];
+                const FrameLight& l = lights[static_cast<size_t>(chosen[i])];
                 Vector3 p = l.type == LightType::Directional ? -l.direction : l.position;
                 float type =
                     l.type == LightType::Directional ? 0.0f : (l.type == LightType::Point ? 1.0f : 2.0f);
@@ -468,6 +398,7 @@ struct RenderSystem::Impl {
                 if (!m) m = &fallback;
                 BindMaterial(*m, *rs, lastMaterial);
                 const MeshData::Submesh& sm = mesh->submeshes[sub];
+                ++stats.drawCalls;
                 glDrawElements(
                     GL_TRIANGLES, static_cast<GLsizei>(sm.count), GL_UNSIGNED_INT,
                     reinterpret_cast<const void*>(static_cast<uintptr_t>(sm.first) * sizeof(uint32_t)));

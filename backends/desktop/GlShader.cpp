@@ -21,8 +21,8 @@ std::string ReadFile(const std::filesystem::path& file) {
     return ss.str();
 }
 
-GLuint Compile(GLenum stage, const std::filesystem::path& file, GlslTarget target) {
-    std::string source = GlslPrelude(target) + ReadFile(file);
+GLuint Compile(GLenum stage, const std::filesystem::path& file, GlslTarget target, const std::string& defines) {
+    std::string source = GlslPrelude(target) + defines + ReadFile(file);
     GLuint s = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(s, 1, &text, nullptr);
@@ -41,9 +41,9 @@ GLuint Compile(GLenum stage, const std::filesystem::path& file, GlslTarget targe
 }  // namespace
 
 GLuint LoadProgram(const std::filesystem::path& dir, const std::string& vertexName,
-                   const std::string& fragmentName, GlslTarget target) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, dir / (vertexName + ".vert"), target);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, dir / (fragmentName + ".frag"), target);
+                   const std::string& fragmentName, GlslTarget target, const std::string& defines) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, dir / (vertexName + ".vert"), target, defines);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, dir / (fragmentName + ".frag"), target, defines);
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);

@@ -14,9 +14,11 @@ enum class GlslTarget { Core330, Es300 };
 // The first lines a shader of that target starts with.
 std::string GlslPrelude(GlslTarget target);
 
-// Compiles and links `name`.vert and `name`.frag (or `vertexName` for the vertex stage); throws
-// std::runtime_error with the compiler log.
+// Compiles and links `vertexName`.vert and `fragmentName`.frag; throws std::runtime_error with the
+// compiler log. `defines` ("#define NAME VALUE" lines) follow the version line in both stages: they
+// select a shader's variant.
 GLuint LoadProgram(const std::filesystem::path& dir, const std::string& vertexName,
-                   const std::string& fragmentName, GlslTarget target = GlslTarget::Core330);
+                   const std::string& fragmentName, GlslTarget target = GlslTarget::Core330,
+                   const std::string& defines = {});
 
 }  // namespace engine

@@ -19,6 +19,7 @@ struct Builder {
                       const std::shared_ptr<Material>& m, Transform* parent = nullptr,
                       const char* mesh = "box") {
         GameObject* o = scene.CreateGameObject(name, parent);
+        o->isStatic = true;  // walls, floors and furniture never move
         o->transform().SetPosition(centre);
         o->transform().SetLocalScale(size);
         auto* r = o->AddComponent<MeshRenderer>();
@@ -106,7 +107,7 @@ HouseScene BuildHouse(Scene& scene, int minBoxes) {
             if (lamps < 8 && (rx + rz) % 2 == 0) {
                 Vector3 l = o + Vector3{room / 2, height - 0.35f, room / 2};
                 GameObject* lamp = scene.CreateGameObject("Lamp");
-                lamp->tag = "light";
+                lamp->isStatic = true;
                 lamp->transform().SetPosition(l);
                 auto* light = lamp->AddComponent<Light>();
                 light->type = LightType::Point;

@@ -1,4 +1,11 @@
 // Forward shading with per-pixel lights. Colours arrive linear; the result is written gamma encoded.
+//
+// Variants: without defines the light count, texture mode and shadow slot are uniforms. A variant
+// fixes them at compile time, which lets the compiler drop what a draw does not use:
+//   LIGHT_COUNT n   exactly n lights
+//   TEX_MODE m      0 none, 1 procedural from world position, 2 mesh coordinates
+//   SPECULAR 0|1    highlights
+//   SHADOWED 0|1    light 0 casts the shadow
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -24,6 +31,21 @@ uniform int uShadowSlot;                    // which of this object's lights cas
 uniform mat4 uShadowMatrix;
 uniform highp sampler2DShadow uShadowMap;
 
+#ifndef LIGHT_COUNT
+#define LIGHT_COUNT uLightCount
+#endif
+#ifndef TEX_MODE
+#define TEX_MODE uTexMode
+#endif
+#ifndef SPECULAR
+#define SPECULAR 1
+#endif
+#ifdef SHADOWED
+#define CASTS_SHADOW(i) (SHADOWED == 1 && i == 0)
+#else
+#define CASTS_SHADOW(i) (i == uShadowSlot)
+#endif
+
 vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
 
 // 1 lit, 0 in shadow; four filtered taps soften the edge.
@@ -44,12 +66,12 @@ float Shadow() {
 void main() {
     vec3 n = normalize(vNormal);
     vec3 albedo = uBaseColor.rgb;
-    if (uTexMode == 1) {
+    if (TEX_MODE == 1) {
         // Walls and floors of any size keep the same texel density.
         vec3 an = abs(n);
         vec2 uv = (an.x > an.y && an.x > an.z) ? vWorld.zy : ((an.y > an.z) ? vWorld.xz : vWorld.xy);
         albedo *= ToLinear(texture(uTexture, uv * uTiling).rgb);
-    } else if (uTexMode == 2) {
+    } else if (TEX_MODE == 2) {
         albedo *= ToLinear(texture(uTexture, vUV).rgb);
     }
 
@@ -57,8 +79,7 @@ void main() {
     vec3 diffuse = uAmbient;
     vec3 specular = vec3(0.0);
     float shininess = mix(8.0, 96.0, uSmoothness);
-    for (int i = 0; i < MAX_LIGHTS; ++i) {
-        if (i >= uLightCount) break;
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
         vec4 pt = uLightPosType[i];
         vec4 cr = uLightColorRange[i];
         vec3 l;
@@ -76,12 +97,12 @@ void main() {
                 vec4 s = uLightSpot[i];
                 float c = dot(-l, s.xyz);
                 att *= smoothstep(s.w, mix(s.w, 1.0, 0.3), c);
-                if (i == uShadowSlot && att > 0.0) att *= Shadow();
+                if (CASTS_SHADOW(i) && att > 0.0) att *= Shadow();
             }
         }
         float ndl = max(dot(n, l), 0.0);
         diffuse += cr.rgb * (ndl * att);
-        if (ndl > 0.0) {
+        if (SPECULAR == 1 && ndl > 0.0) {
             vec3 h = normalize(l + toEye);
             specular += cr.rgb * (pow(max(dot(n, h), 0.0), shininess) * uSmoothness * att);
         }

@@ -47,6 +47,27 @@ TEST(ShaderSource, EveryShaderCompilesAsGlsl330CoreAndEs300) {
     EXPECT_GE(checked, 8) << "lit, lit_instanced, particle, ui and post stages";
 }
 
+// The variants fix at compile time what the plain shader reads from uniforms; each must build too.
+TEST(ShaderSource, LitShaderVariantsCompileForBothTargets) {
+    if (std::system("glslangValidator -v > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "glslangValidator is not installed";
+    fs::path dir = fs::path(DUSK_SOURCE_ROOT) / "data" / "shaders";
+    const char* variants[] = {
+        "#define LIGHT_COUNT 0\n#define TEX_MODE 0\n#define SHADOWED 0\n",
+        "#define LIGHT_COUNT 1\n#define TEX_MODE 1\n#define SHADOWED 1\n#define SPECULAR 0\n",
+        "#define LIGHT_COUNT 8\n#define TEX_MODE 2\n#define SHADOWED 0\n#define SPECULAR 1\n",
+    };
+    for (const char* stage : {"lit.vert", "lit.frag"})
+        for (const char* defines : variants)
+            for (GlslTarget target : {GlslTarget::Core330, GlslTarget::Es300}) {
+                fs::path tmp = fs::temp_directory_path() / (std::string("dusk_variant_") + stage);
+                std::ofstream(tmp) << GlslPrelude(target) << defines << Read(dir / stage);
+                fs::path log = fs::temp_directory_path() / "dusk_variant.log";
+                std::string cmd = "glslangValidator '" + tmp.string() + "' > '" + log.string() + "' 2>&1";
+                EXPECT_EQ(std::system(cmd.c_str()), 0) << stage << " with\n" << defines << Read(log);
+            }
+}
+
 TEST(ShaderSource, BrokenShaderIsRejectedByTheCheck) {
     // The check above would pass vacuously if the validator accepted anything.
     if (std::system("glslangValidator -v > /dev/null 2>&1") != 0)

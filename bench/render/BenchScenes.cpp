@@ -1,0 +1,38 @@
+#include "bench/render/BenchScenes.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/Modules.h"
+#include "bench/render/HouseScene.h"
+
+namespace bench {
+
+std::unique_ptr<BenchScene> OpenBenchScene(const std::string& name) {
+    RegisterModuleTypes();
+    auto out = std::make_unique<BenchScene>();
+    out->name = name;
+    engine::EngineConfig config;
+    config.dataRoot = DUSK_SOURCE_ROOT;
+    out->engine = std::make_unique<engine::Engine>(config, &out->prefs);
+    InstallModules(*out->engine, ModuleOptions{true, {}});
+    if (name == "boxes") {
+        engine::Scene& scene = out->engine->NewEmptyScene("boxes");
+        BuildHouse(scene, 1500);
+        out->engine->StartScene();
+    } else {
+        std::filesystem::path file = name == "house" ? "scenes/test/house.yaml" : name;
+        if (file.is_relative()) file = std::filesystem::path(DUSK_SOURCE_ROOT) / file;
+        out->engine->LoadSceneFileNow(file);
+    }
+    // A few frames, so that every component has started and the doors stand on their pivots.
+    for (int i = 0; i < 5; ++i) out->engine->Frame(1.0f / 60.0f);
+    engine::Scene& scene = *out->engine->activeScene();
+    out->camera = engine::Camera::Drawing(scene);
+    if (!out->camera) throw std::runtime_error(name + ": no camera to draw with");
+    out->objects = static_cast<int>(scene.FindObjectsOfType<engine::MeshRenderer>().size());
+    out->lights = static_cast<int>(scene.FindObjectsOfType<engine::Light>().size());
+    return out;
+}
+
+}  // namespace bench

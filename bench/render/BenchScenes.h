@@ -1,0 +1,27 @@
+#pragma once
+// The scenes the drawing benchmarks measure, each in an engine of its own: the test house as the
+// game loads it (every module, the game's components started), or a house of boxes built in code.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/Render.h"
+
+namespace bench {
+
+struct BenchScene {
+    std::string name;
+    engine::PrefsStore prefs;  // in memory: nothing is written
+    std::unique_ptr<engine::Engine> engine;
+    engine::Camera* camera = nullptr;
+    int objects = 0;  // mesh renderers
+    int lights = 0;
+};
+
+// "house": scenes/test/house.yaml; "boxes": a grid of furnished rooms of about 1 500 boxes; any
+// other name is a scene file. Throws std::runtime_error for a scene without a camera.
+std::unique_ptr<BenchScene> OpenBenchScene(const std::string& name);
+
+}  // namespace bench

@@ -1,0 +1,89 @@
+#include "engine/render/FrameRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/LayerCulling.h"
+
+namespace engine {
+
+float LinearValue(float c) {
+    return std::pow(std::max(c, 0.0f), 2.2f);
+}
+
+FrameLight MakeFrameLight(const Light& l) {
+    const Transform& t = l.transform();
+    FrameLight s;
+    s.source = &l;
+    s.position = t.position();
+    s.direction = t.forward();
+    s.type = l.type;
+    s.r = LinearValue(l.color.r) * l.intensity;
+    s.g = LinearValue(l.color.g) * l.intensity;
+    s.b = LinearValue(l.color.b) * l.intensity;
+    s.range = std::max(l.range, 0.01f);
+    s.cosHalf = std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad);
+    s.intensity = l.intensity;
+    return s;
+}
+
+void GatherFrameLights(const Scene& scene, std::vector<FrameLight>& out) {
+    out.clear();
+    for (Light* l : scene.FindObjectsOfType<Light>())
+        if (l->enabled && l->intensity > 0) out.push_back(MakeFrameLight(*l));
+}
+
+float LightChooser::Score(const FrameLight& l, Vector3 centre, float radius) {
+    // By what the light adds here: a faint moon must not push the flashlight out when only one
+    // light per object is allowed.
+    if (l.type == LightType::Directional) return l.intensity;
+    Vector3 d = centre - l.position;
+    float dist = d.Magnitude();
+    float gap = dist - radius;
+    if (gap > l.range) return -1;
+    if (l.type == LightType::Spot && dist > radius) {
+        // Outside the cone by more than the object's angular size: no light reaches it.
+        float angle = std::acos(std::clamp(Vector3::Dot(d / dist, l.direction), -1.0f, 1.0f));
+        if (angle - std::asin(std::min(radius / dist, 1.0f)) > std::acos(l.cosHalf)) return -1;
+    }
+    return l.intensity * (1.0f - std::max(gap, 0.0f) / l.range);
+}
+
+int LightChooser::Choose(const std::vector<FrameLight>& lights, Vector3 centre, float radius, int limit,
+                         int* out) {
+    scored_.clear();
+    for (int i = 0; i < static_cast<int>(lights.size()); ++i) {
+        float s = Score(lights[static_cast<size_t>(i)], centre, radius);
+        if (s >= 0) scored_.push_back({s, i});
+    }
+    int n = std::clamp(limit, 0, static_cast<int>(scored_.size()));
+    std::partial_sort(scored_.begin(), scored_.begin() + n, scored_.end(),
+                      [](const Scored& a, const Scored& b) { return a.score > b.score; });
+    for (int i = 0; i < n; ++i) out[i] = scored_[static_cast<size_t>(i)].index;
+    return n;
+}
+
+ViewFrustum::ViewFrustum(const Camera& cam, float aspect)
+    : near_(cam.nearClipPlane), far_(cam.farClipPlane), culling_(cam.GetComponent<LayerCulling>()) {
+    cameraPosition = cam.transform().position();
+    view = Matrix4::View(cameraPosition, cam.transform().rotation());
+    viewProjection = cam.ProjectionMatrix(aspect) * view;
+    float tanV = std::tan(cam.fieldOfView * 0.5f * kDeg2Rad), tanH = tanV * aspect;
+    cosV_ = 1.0f / std::sqrt(1 + tanV * tanV), sinV_ = tanV * cosV_;
+    cosH_ = 1.0f / std::sqrt(1 + tanH * tanH), sinH_ = tanH * cosH_;
+}
+
+bool ViewFrustum::Sees(Vector3 centre, float radius, int layer) const {
+    Vector3 v = view.MultiplyPoint(centre);
+    bool outside = v.z + radius < near_ || v.z - radius > far_ || v.x * cosH_ - v.z * sinH_ > radius ||
+                   -v.x * cosH_ - v.z * sinH_ > radius || v.y * cosV_ - v.z * sinV_ > radius ||
+                   -v.y * cosV_ - v.z * sinV_ > radius;
+    if (outside) return false;
+    if (culling_) {
+        float d = culling_->CullDistance(layer);
+        if (d > 0 && Vector3::Distance(cameraPosition, centre) - radius > d) return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// The rules a picture is drawn by: which objects a camera sees, and which lights light an object.
+// The renderer draws by them; the benchmarks' raw reference draws by the same ones, so the two draw
+// the same picture and differ only in how much work it takes to get it on the screen.
+
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Matrix.h"
+
+namespace engine {
+
+class LayerCulling;
+
+// sRGB-ish colour value to linear light (gamma 2.2), as the shaders expect.
+float LinearValue(float c);
+
+// A light as the frame sees it: world placement and linear colour times intensity.
+struct FrameLight {
+    const Light* source = nullptr;
+    Vector3 position;
+    Vector3 direction;  // where a spot or directional light shines
+    LightType type = LightType::Point;
+    float r = 0, g = 0, b = 0;
+    float range = 0;
+    float cosHalf = 0;  // spot: cosine of half the cone angle
+    float intensity = 0;
+};
+
+FrameLight MakeFrameLight(const Light& light);
+
+// The lights of the scene that give light: enabled, on an active object, with intensity above 0.
+void GatherFrameLights(const Scene& scene, std::vector<FrameLight>& out);
+
+// Picks the lights that matter most for a sphere, best first.
+class LightChooser {
+public:
+    // Writes at most `limit` indices into `lights` to `out` and returns how many. A light that
+    // cannot reach the sphere (beyond its range, or outside a spot's cone by more than the sphere's
+    // angular size) is never chosen.
+    int Choose(const std::vector<FrameLight>& lights, Vector3 centre, float radius, int limit, int* out);
+    // What a light adds at a sphere; negative when it cannot reach it.
+    static float Score(const FrameLight& light, Vector3 centre, float radius);
+
+private:
+    struct Scored {
+        float score;
+        int index;
+    };
+    std::vector<Scored> scored_;
+};
+
+// The camera's view volume with its per-layer cull distances.
+class ViewFrustum {
+public:
+    ViewFrustum(const Camera& camera, float aspect);
+    // True when a sphere of an object on `layer` can show in the picture.
+    bool Sees(Vector3 centre, float radius, int layer) const;
+
+    Vector3 cameraPosition;
+    Matrix4 view;
+    Matrix4 viewProjection;
+
+private:
+    float near_, far_;
+    float cosH_, sinH_, cosV_, sinV_;
+    const LayerCulling* culling_;
+};
+
+}  // namespace engine
