@@ -1,14 +1,12 @@
 #include "engine/animation/Animation.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 #include "engine/core/SceneLoader.h"
+#include "engine/data/DataFile.h"
 
 namespace engine {
 
@@ -53,51 +51,32 @@ int AnimatorController::FindState(const std::string& n) const {
 namespace {
 
 struct Reader {
-    std::string file;
-
-    [[noreturn]] void Fail(const YAML::Node& at, const std::string& what) const {
-        std::ostringstream s;
-        s << file;
-        if (at.IsDefined() && at.Mark().line >= 0) s << ":" << at.Mark().line + 1;
-        s << ": " << what;
-        throw LoadError(s.str());
+    [[noreturn]] void Fail(const DataNode& at, const std::string& what) const { throw LoadError(at.Where() + ": " + what); }
+    float Float(const DataNode& n, const std::string& what) const {
+        std::optional<double> d = n.Number();
+        if (!d || std::fabs(*d) > std::numeric_limits<float>::max()) Fail(n, what + " must be a number");
+        return static_cast<float>(*d);
     }
-    float Float(const YAML::Node& n, const std::string& what) const {
-        try {
-            return n.as<float>();
-        } catch (const YAML::Exception&) {
-            Fail(n, what + " must be a number");
-        }
-    }
-    std::string String(const YAML::Node& n, const std::string& what) const {
+    std::string String(const DataNode& n, const std::string& what) const {
         if (!n.IsScalar()) Fail(n, what + " must be a name");
-        return n.as<std::string>();
+        return n.Text();
     }
-    bool Bool(const YAML::Node& n, const std::string& what) const {
-        try {
-            return n.as<bool>();
-        } catch (const YAML::Exception&) {
-            Fail(n, what + " must be true or false");
-        }
+    bool Bool(const DataNode& n, const std::string& what) const {
+        std::optional<bool> b = n.Bool();
+        if (!b) Fail(n, what + " must be true or false");
+        return *b;
     }
 
-    Value Argument(const YAML::Node& n) const {
+    Value Argument(const DataNode& n) const {
         if (!n.IsDefined() || n.IsNull()) return {};
         if (!n.IsScalar()) Fail(n, "an event argument must be a single value");
-        const std::string s = n.as<std::string>();
-        if (s == "true" || s == "false") return Value(s == "true");
-        try {
-            size_t used = 0;
-            long long i = std::stoll(s, &used);
-            if (used == s.size()) return Value(static_cast<int64_t>(i));
-            double d = std::stod(s, &used);
-            if (used == s.size()) return Value(d);
-        } catch (const std::exception&) {
-        }
-        return Value(s);
+        if (std::optional<bool> b = n.Bool()) return Value(*b);
+        if (std::optional<std::int64_t> i = n.Int()) return Value(*i);
+        if (std::optional<double> d = n.Number()) return Value(*d);
+        return Value(n.Text());
     }
 
-    AnimationTrack Track(const YAML::Node& n) const {
+    AnimationTrack Track(const DataNode& n) const {
         if (!n.IsMap()) Fail(n, "a track must be a map");
         AnimationTrack t;
         if (n["path"]) t.path = String(n["path"], "path");
@@ -137,10 +116,10 @@ struct Reader {
             else
                 Fail(n["interpolation"], "interpolation must be linear, smooth or constant");
         }
-        const YAML::Node keys = n["keys"];
-        if (!keys.IsSequence() || keys.size() == 0) Fail(n, "a track needs a list of keys");
-        for (const YAML::Node& k : keys) {
-            if (!k.IsSequence() || static_cast<int>(k.size()) != width + 1)
+        const DataNode& keys = n["keys"];
+        if (!keys.IsList() || keys.size() == 0) Fail(n, "a track needs a list of keys");
+        for (const DataNode& k : keys.items()) {
+            if (!k.IsList() || static_cast<int>(k.size()) != width + 1)
                 Fail(k, width == 1 ? "a key is [time, value]" : "a key is [time, x, y, z]");
             Keyframe key;
             key.time = Float(k[0], "a key's time");
@@ -153,23 +132,23 @@ struct Reader {
         return t;
     }
 
-    std::shared_ptr<AnimationClip> Clip(const std::string& name, const YAML::Node& n) const {
+    std::shared_ptr<AnimationClip> Clip(const std::string& name, const DataNode& n) const {
         if (!n.IsMap()) Fail(n, "clip '" + name + "' must be a map");
         auto clip = std::make_shared<AnimationClip>();
         clip->name = name;
         if (n["loop"]) clip->loop = Bool(n["loop"], "loop");
         if (n["relative"]) clip->relative = Bool(n["relative"], "relative");
         float lastKey = 0;
-        if (const YAML::Node tracks = n["tracks"]) {
-            if (!tracks.IsSequence()) Fail(tracks, "tracks must be a list");
-            for (const YAML::Node& t : tracks) {
+        if (const DataNode& tracks = n["tracks"]) {
+            if (!tracks.IsList()) Fail(tracks, "tracks must be a list");
+            for (const DataNode& t : tracks.items()) {
                 clip->tracks.push_back(Track(t));
                 lastKey = std::max(lastKey, clip->tracks.back().keys.back().time);
             }
         }
-        if (const YAML::Node events = n["events"]) {
-            if (!events.IsSequence()) Fail(events, "events must be a list");
-            for (const YAML::Node& e : events) {
+        if (const DataNode& events = n["events"]) {
+            if (!events.IsList()) Fail(events, "events must be a list");
+            for (const DataNode& e : events.items()) {
                 if (!e.IsMap()) Fail(e, "an event is {time, function, argument}");
                 AnimationEvent ev;
                 ev.time = Float(e["time"], "an event's time");
@@ -190,80 +169,72 @@ struct Reader {
     }
 };
 
-std::string ReadFile(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw LoadError(file + ": cannot open the controller file");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// A controller may start from a base controller, which may have a base of its own; a chain longer
+// than this is a loop.
+constexpr int kMaxBaseDepth = 8;
 
-}  // namespace
+std::shared_ptr<AnimatorController> LoadController(const DataNode& root, const std::string& folder, int depth);
 
-std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& file) {
-    return LoadText(ReadFile(file), file, std::filesystem::path(file).parent_path().string());
-}
-
-std::shared_ptr<AnimatorController> AnimatorController::LoadText(const std::string& text,
-                                                                 const std::string& displayName,
-                                                                 const std::string& folder) {
-    Reader r{displayName};
-    YAML::Node root;
+std::shared_ptr<AnimatorController> LoadControllerFile(const std::string& file, int depth) {
+    DataNode root;
     try {
-        root = YAML::Load(text);
-    } catch (const YAML::ParserException& e) {
-        throw LoadError(displayName + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg);
+        root = ReadDataFile(file);
+    } catch (const DataError& e) {
+        throw LoadError(e.what());
     }
-    if (!root.IsMap()) throw LoadError(displayName + ": a controller file is a map");
+    return LoadController(root, std::filesystem::path(file).parent_path().string(), depth);
+}
+
+std::shared_ptr<AnimatorController> LoadController(const DataNode& root, const std::string& folder, int depth) {
+    Reader r;
+    if (!root.IsMap()) throw LoadError(root.file() + ": a controller file is a map");
 
     auto c = std::make_shared<AnimatorController>();
     // State clip names, resolved once the base's clips and this file's clips are merged.
-    std::vector<std::pair<std::string, YAML::Node>> stateClips;
-    if (const YAML::Node base = root["base"]) {
+    std::vector<std::pair<std::string, const DataNode*>> stateClips;
+    if (const DataNode& base = root["base"]) {
         std::string baseName = r.String(base, "base");
-        auto b = LoadFile((std::filesystem::path(folder) / (baseName + ".yaml")).string());
+        if (depth >= kMaxBaseDepth) r.Fail(base, "bases nest too deep (a controller based on itself?)");
+        auto b = LoadControllerFile((std::filesystem::path(folder) / (baseName + ".yaml")).string(), depth + 1);
         *c = *b;
         for (auto& s : c->states)
-            stateClips.emplace_back(s.clip ? s.clip->name : std::string(), YAML::Node());
+            stateClips.emplace_back(s.clip ? s.clip->name : std::string(), nullptr);
     }
     c->name.clear();
 
-    if (const YAML::Node params = root["parameters"]) {
+    if (const DataNode& params = root["parameters"]) {
         if (!params.IsMap()) r.Fail(params, "parameters is a map of name: bool | trigger");
         c->parameters.clear();
-        for (auto it = params.begin(); it != params.end(); ++it) {
-            Parameter p;
-            p.name = it->first.as<std::string>();
-            std::string type = r.String(it->second, "a parameter's type");
+        for (const auto& [key, value] : params.entries()) {
+            AnimatorController::Parameter p;
+            p.name = key.Text();
+            std::string type = r.String(value, "a parameter's type");
             if (type == "bool")
-                p.type = ParameterType::Bool;
+                p.type = AnimatorController::ParameterType::Bool;
             else if (type == "bool true")
-                p.type = ParameterType::Bool, p.defaultBool = true;
+                p.type = AnimatorController::ParameterType::Bool, p.defaultBool = true;
             else if (type == "trigger")
-                p.type = ParameterType::Trigger;
+                p.type = AnimatorController::ParameterType::Trigger;
             else
-                r.Fail(it->second, "parameter '" + p.name + "' must be bool, 'bool true' or trigger");
+                r.Fail(value, "parameter '" + p.name + "' must be bool, 'bool true' or trigger");
             c->parameters.push_back(p);
         }
     }
-    if (const YAML::Node clips = root["clips"]) {
+    if (const DataNode& clips = root["clips"]) {
         if (!clips.IsMap()) r.Fail(clips, "clips is a map of name: clip");
-        for (auto it = clips.begin(); it != clips.end(); ++it) {
-            std::string name = it->first.as<std::string>();
-            c->clips[name] = r.Clip(name, it->second);
-        }
+        for (const auto& [key, value] : clips.entries()) c->clips[key.Text()] = r.Clip(key.Text(), value);
     }
-    if (const YAML::Node states = root["states"]) {
-        if (!states.IsSequence() || states.size() == 0)
+    if (const DataNode& states = root["states"]) {
+        if (!states.IsList() || states.size() == 0)
             r.Fail(states, "states is a list of {name, clip, speed}");
         c->states.clear();
         stateClips.clear();
-        for (const YAML::Node& s : states) {
+        for (const DataNode& s : states.items()) {
             AnimatorState st;
             st.name = r.String(s["name"], "a state's name");
             if (c->FindState(st.name) >= 0) r.Fail(s, "state '" + st.name + "' is listed twice");
             if (s["speed"]) st.speed = r.Float(s["speed"], "speed");
-            stateClips.emplace_back(s["clip"] ? r.String(s["clip"], "clip") : std::string(), s["clip"]);
+            stateClips.emplace_back(s["clip"] ? r.String(s["clip"], "clip") : std::string(), &s["clip"]);
             c->states.push_back(st);
         }
     }
@@ -275,13 +246,13 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadText(const std::stri
             continue;
         }
         auto found = c->clips.find(clipName);
-        if (found == c->clips.end()) r.Fail(at.IsDefined() ? at : root, "unknown clip '" + clipName + "'");
+        if (found == c->clips.end()) r.Fail(at && at->IsDefined() ? *at : root, "unknown clip '" + clipName + "'");
         c->states[i].clip = found->second;
     }
-    if (const YAML::Node transitions = root["transitions"]) {
-        if (!transitions.IsSequence()) r.Fail(transitions, "transitions is a list");
+    if (const DataNode& transitions = root["transitions"]) {
+        if (!transitions.IsList()) r.Fail(transitions, "transitions is a list");
         c->transitions.clear();
-        for (const YAML::Node& t : transitions) {
+        for (const DataNode& t : transitions.items()) {
             AnimatorTransition tr;
             std::string from = r.String(t["from"], "from");
             std::string to = r.String(t["to"], "to");
@@ -290,17 +261,17 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadText(const std::stri
             if (from != "Any" && tr.from < 0) r.Fail(t["from"], "unknown state '" + from + "'");
             if (tr.to < 0) r.Fail(t["to"], "unknown state '" + to + "'");
             if (t["atEnd"]) tr.atEnd = r.Bool(t["atEnd"], "atEnd");
-            if (const YAML::Node when = t["when"]) {
-                if (!when.IsSequence())
+            if (const DataNode& when = t["when"]) {
+                if (!when.IsList())
                     r.Fail(when, "when is a list of parameter names, '!name' for a false bool");
-                for (const YAML::Node& w : when) {
+                for (const DataNode& w : when.items()) {
                     std::string s = r.String(w, "a condition");
                     AnimatorCondition cond;
                     if (!s.empty() && s[0] == '!') cond.value = false, s = s.substr(1);
                     cond.parameter = s;
-                    const Parameter* p = c->FindParameter(s);
+                    const AnimatorController::Parameter* p = c->FindParameter(s);
                     if (!p) r.Fail(w, "unknown parameter '" + s + "'");
-                    if (p->type == ParameterType::Trigger && !cond.value)
+                    if (p->type == AnimatorController::ParameterType::Trigger && !cond.value)
                         r.Fail(w, "a trigger cannot be negated");
                     tr.conditions.push_back(cond);
                 }
@@ -308,13 +279,31 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadText(const std::stri
             c->transitions.push_back(tr);
         }
     }
-    if (const YAML::Node def = root["default"]) {
+    if (const DataNode& def = root["default"]) {
         c->defaultState = c->FindState(r.String(def, "default"));
         if (c->defaultState < 0) r.Fail(def, "unknown default state");
     } else if (root["states"]) {
         c->defaultState = 0;
     }
     return c;
+}
+
+}  // namespace
+
+std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& file) {
+    return LoadControllerFile(file, 0);
+}
+
+std::shared_ptr<AnimatorController> AnimatorController::LoadText(const std::string& text,
+                                                                 const std::string& displayName,
+                                                                 const std::string& folder) {
+    DataNode root;
+    try {
+        root = ParseData(text, displayName);
+    } catch (const DataError& e) {
+        throw LoadError(e.what());
+    }
+    return LoadController(root, folder, 0);
 }
 
 // ---- Animator -----------------------------------------------------------------------------------

@@ -1,6 +1,22 @@
 #include "engine/core/Registry.h"
 
+#include <cmath>
+#include <limits>
+
 namespace engine {
+
+int CheckedInt(int64_t value) {
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        throw ValueError(std::to_string(value) + " is out of range for an int");
+    return static_cast<int>(value);
+}
+
+float CheckedFloat(double value) {
+    // Infinity and NaN convert as they are; a finite value beyond the float range has no float.
+    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+        throw ValueError(Value(value).ToString() + " is out of range for a float");
+    return static_cast<float>(value);
+}
 
 const FieldInfo* TypeInfo::FindField(const std::string& n) const {
     for (const auto& f : fields)

@@ -35,6 +35,11 @@ struct ValueError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The narrowing every int and float field and argument goes through: a value the C++ type cannot
+// hold is a ValueError, never a wrapped int or an overflowed float.
+int CheckedInt(int64_t value);
+float CheckedFloat(double value);
+
 struct FieldInfo {
     std::string name;
     ValueKind kind = ValueKind::None;
@@ -74,19 +79,19 @@ struct FieldTraits<bool> {
 template <>
 struct FieldTraits<int> {
     static constexpr ValueKind kind = ValueKind::Int;
-    static void Set(int& f, const Value& v) { f = static_cast<int>(v.AsInt()); }
+    static void Set(int& f, const Value& v) { f = CheckedInt(v.AsInt()); }
     static Value Get(int f) { return Value(f); }
 };
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr ValueKind kind = ValueKind::Int;
-    static void Set(E& f, const Value& v) { f = static_cast<E>(v.AsInt()); }
+    static void Set(E& f, const Value& v) { f = static_cast<E>(CheckedInt(v.AsInt())); }
     static Value Get(E f) { return Value(static_cast<int>(f)); }
 };
 template <>
 struct FieldTraits<float> {
     static constexpr ValueKind kind = ValueKind::Float;
-    static void Set(float& f, const Value& v) { f = static_cast<float>(v.AsFloat()); }
+    static void Set(float& f, const Value& v) { f = CheckedFloat(v.AsFloat()); }
     static Value Get(float f) { return Value(f); }
 };
 template <>
@@ -216,6 +221,22 @@ public:
         return *this;
     }
 
+    // A field whose values must pass `check` (which throws ValueError for one it refuses) before
+    // they are stored: a name that must be one of a known set, say.
+    template <class Owner, class M, class Check>
+    TypeBuilder& Field(const std::string& name, M Owner::*member, Check check) {
+        Field(name, member);
+        for (FieldInfo& f : info_.fields)
+            if (f.name == name)
+                f.set = [member, check](Component& c, const Value& v) {
+                    M value{};
+                    FieldTraits<M>::Set(value, v);
+                    check(static_cast<const M&>(value));
+                    static_cast<T&>(c).*member = std::move(value);
+                };
+        return *this;
+    }
+
     template <class Owner>
     TypeBuilder& Op(const std::string& name, void (Owner::*method)()) {
         return AddOp(name, ValueKind::None, [method](Component& c, const Value&) { (static_cast<T&>(c).*method)(); });
@@ -223,13 +244,13 @@ public:
     template <class Owner>
     TypeBuilder& Op(const std::string& name, void (Owner::*method)(int)) {
         return AddOp(name, ValueKind::Int, [method](Component& c, const Value& v) {
-            (static_cast<T&>(c).*method)(static_cast<int>(v.AsInt()));
+            (static_cast<T&>(c).*method)(CheckedInt(v.AsInt()));
         });
     }
     template <class Owner>
     TypeBuilder& Op(const std::string& name, void (Owner::*method)(float)) {
         return AddOp(name, ValueKind::Float, [method](Component& c, const Value& v) {
-            (static_cast<T&>(c).*method)(static_cast<float>(v.AsFloat()));
+            (static_cast<T&>(c).*method)(CheckedFloat(v.AsFloat()));
         });
     }
     template <class Owner>

@@ -82,7 +82,10 @@ void MeshRenderer::WorldBounds(Vector3& centre, float& radius) const {
 namespace {
 template <class T>
 void DescribeRenderer(TypeBuilder<T>& t) {
-    t.Field("mesh", &MeshRenderer::mesh);
+    t.Field("mesh", &MeshRenderer::mesh, [](const std::string& name) {
+        if (!IsBuiltinMesh(name))
+            throw ValueError("unknown mesh '" + name + "' (" + BuiltinMeshNames() + ")");
+    });
     t.Field("materials", &MeshRenderer::materials);
 }
 }  // namespace

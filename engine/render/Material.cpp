@@ -1,13 +1,17 @@
 #include "engine/render/Material.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <sstream>
+
+#include "engine/data/DataFile.h"
 
 namespace engine {
 
 namespace {
+[[noreturn]] void Fail(const DataNode& at, const std::string& why) { throw ValueError(at.Where() + ": " + why); }
+
 float Hex2(const std::string& s, size_t at) {
     return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f;
 }
@@ -59,38 +63,49 @@ std::shared_ptr<Material> Material::FromDescription(const std::string& descripti
 
 std::shared_ptr<Material> Material::FromFile(const std::filesystem::path& file,
                                              const std::filesystem::path& dataRoot) {
-    auto fail = [&](const std::string& why) { throw ValueError(file.string() + ": " + why); };
-    YAML::Node n;
+    DataNode n;
     try {
-        n = YAML::LoadFile(file.string());
-    } catch (const YAML::Exception& e) {
-        fail(e.what());
+        n = ReadDataFile(file);
+    } catch (const DataError& e) {
+        throw ValueError(e.what());
     }
+    auto text = [&](const char* key) -> const std::string& {
+        const DataNode& v = n[key];
+        if (!v.IsScalar()) Fail(v, std::string(key) + " must be a single value");
+        return v.Text();
+    };
+    auto number = [&](const char* key) {
+        const DataNode& v = n[key];
+        std::optional<double> d = v.Number();
+        if (!d || std::fabs(*d) > std::numeric_limits<float>::max()) Fail(v, std::string(key) + " must be a number");
+        return static_cast<float>(*d);
+    };
+    auto colour = [&](const char* key) {
+        const std::string& written = text(key);
+        try {
+            return ParseHexColor(written);
+        } catch (const ValueError& e) {
+            Fail(n[key], e.what());
+        }
+    };
+    if (!n.IsMap()) Fail(n, "a material file is a mapping");
     auto m = std::make_shared<Material>();
     m->name = file.stem().string();
-    try {
-        if (n["baseColor"]) m->baseColor = ParseHexColor(n["baseColor"].as<std::string>());
-        if (n["emission"]) m->emission = ParseHexColor(n["emission"].as<std::string>());
-        if (n["tiling"]) m->tiling = n["tiling"].as<float>();
-        if (n["smoothness"]) m->smoothness = n["smoothness"].as<float>();
-        if (n["texture"]) {
-            m->texture = TextureKindFromName(n["texture"].as<std::string>());
-            if (m->texture == TextureKind::None || m->texture == TextureKind::Image)
-                fail("unknown texture kind \"" + n["texture"].as<std::string>() + "\"");
-        }
-        if (n["image"]) {
-            auto img = std::make_shared<TextureImage>();
-            std::string error;
-            if (!ReadPng(dataRoot / n["image"].as<std::string>(), *img, &error)) fail(error);
-            m->image = img;
-            m->texture = TextureKind::Image;
-        }
-    } catch (const YAML::Exception& e) {
-        fail(e.what());
-    } catch (const ValueError& e) {
-        std::string what = e.what();
-        if (what.rfind(file.string(), 0) == 0) throw;
-        fail(what);
+    if (n["baseColor"]) m->baseColor = colour("baseColor");
+    if (n["emission"]) m->emission = colour("emission");
+    if (n["tiling"]) m->tiling = number("tiling");
+    if (n["smoothness"]) m->smoothness = number("smoothness");
+    if (n["texture"]) {
+        m->texture = TextureKindFromName(text("texture"));
+        if (m->texture == TextureKind::None || m->texture == TextureKind::Image)
+            Fail(n["texture"], "unknown texture kind \"" + text("texture") + "\"");
+    }
+    if (n["image"]) {
+        auto img = std::make_shared<TextureImage>();
+        std::string error;
+        if (!ReadPng(dataRoot / text("image"), *img, &error)) Fail(n["image"], error);
+        m->image = img;
+        m->texture = TextureKind::Image;
     }
     return m;
 }

@@ -175,12 +175,19 @@ std::unique_ptr<MeshData> Make(const std::string& name) {
 const MeshData* BuiltinMesh(const std::string& name) {
     static std::map<std::string, std::unique_ptr<MeshData>> cache;
     auto it = cache.find(name);
-    if (it == cache.end()) it = cache.emplace(name, Make(name)).first;
-    return it->second.get();
+    if (it != cache.end()) return it->second.get();
+    // Only real meshes are kept: a stream of unknown names must not grow the cache.
+    std::unique_ptr<MeshData> made = Make(name);
+    if (!made) return nullptr;
+    return cache.emplace(name, std::move(made)).first->second.get();
 }
 
 bool IsBuiltinMesh(const std::string& name) {
     return BuiltinMesh(name) != nullptr;
+}
+
+const char* BuiltinMeshNames() {
+    return "box, cube, plane, quad, cylinder, sphere, capsule, figure, picture";
 }
 
 }  // namespace engine

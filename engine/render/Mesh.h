@@ -35,5 +35,7 @@ struct MeshData {
 // Null for an unknown name. The data lives for the whole program.
 const MeshData* BuiltinMesh(const std::string& name);
 bool IsBuiltinMesh(const std::string& name);
+// The names above, comma separated, for messages.
+const char* BuiltinMeshNames();
 
 }  // namespace engine

@@ -1,73 +1,66 @@
 #include "game/text/TextTable.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <map>
 #include <mutex>
 #include <set>
-#include <sstream>
+
+#include "engine/data/DataFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void Fail(const fs::path& file, const YAML::Mark& mark, const std::string& what) {
-    std::ostringstream s;
-    s << file.string();
-    if (!mark.is_null()) s << ":" << mark.line + 1;
-    s << ": " << what;
-    throw TextTableError(s.str());
-}
+using engine::DataNode;
+
+[[noreturn]] void Fail(const DataNode& at, const std::string& what) { throw TextTableError(at.Where() + ": " + what); }
 
 [[noreturn]] void Fail(const fs::path& file, const std::string& what) {
-    Fail(file, YAML::Mark::null_mark(), what);
+    throw TextTableError(file.string() + ": " + what);
 }
 
-YAML::Node ReadYaml(const fs::path& file) {
+DataNode ReadYaml(const fs::path& file) {
     if (!fs::exists(file)) Fail(file, "missing file");
     try {
-        return YAML::LoadFile(file.string());
-    } catch (const YAML::Exception& e) {
-        Fail(file, e.mark, e.msg);
+        return engine::ReadDataFile(file);
+    } catch (const engine::DataError& e) {
+        throw TextTableError(e.what());
     }
 }
 
-std::string ScalarText(const fs::path& file, const YAML::Node& n, const std::string& what) {
-    if (!n.IsScalar()) Fail(file, n.Mark(), what + " must be a text");
-    return n.Scalar();
+std::string ScalarText(const DataNode& n, const std::string& what) {
+    if (!n.IsScalar()) Fail(n, what + " must be a text");
+    return n.Text();
 }
 
 std::vector<TextField> ReadFields(const fs::path& file) {
-    YAML::Node root = ReadYaml(file);
-    if (!root.IsSequence()) Fail(file, root.Mark(), "expected a list of fields");
+    DataNode root = ReadYaml(file);
+    if (!root.IsList()) Fail(root, "expected a list of fields");
     std::vector<TextField> fields;
     std::set<std::string> seen;
-    for (const YAML::Node& entry : root) {
-        if (!entry.IsMap()) Fail(file, entry.Mark(), "a field is a map of name, initial and allLanguages");
+    for (const DataNode& entry : root.items()) {
+        if (!entry.IsMap()) Fail(entry, "a field is a map of name, initial and allLanguages");
         TextField f;
         bool hasName = false, hasInitial = false, hasFlag = false;
-        for (const auto& kv : entry) {
-            const std::string key = ScalarText(file, kv.first, "a key");
+        for (const auto& [keyNode, value] : entry.entries()) {
+            const std::string& key = keyNode.Text();
             if (key == "name") {
-                f.name = ScalarText(file, kv.second, "name");
+                f.name = ScalarText(value, "name");
                 hasName = true;
             } else if (key == "initial") {
-                f.initial = ScalarText(file, kv.second, "initial");
+                f.initial = ScalarText(value, "initial");
                 hasInitial = true;
             } else if (key == "allLanguages") {
-                if (!kv.second.IsScalar() || (kv.second.Scalar() != "true" && kv.second.Scalar() != "false"))
-                    Fail(file, kv.second.Mark(), "allLanguages must be true or false");
-                f.allLanguages = kv.second.Scalar() == "true";
+                if (!value.IsScalar() || (value.Text() != "true" && value.Text() != "false"))
+                    Fail(value, "allLanguages must be true or false");
+                f.allLanguages = value.Text() == "true";
                 hasFlag = true;
             } else {
-                Fail(file, kv.first.Mark(), "unknown key '" + key + "'");
+                Fail(keyNode, "unknown key '" + key + "'");
             }
         }
-        if (!hasName || !hasInitial || !hasFlag)
-            Fail(file, entry.Mark(), "a field needs name, initial and allLanguages");
-        if (f.name.empty() || f.name.find('_') != std::string::npos)
-            Fail(file, entry.Mark(), "bad field name '" + f.name + "'");
-        if (!seen.insert(f.name).second) Fail(file, entry.Mark(), "field '" + f.name + "' listed twice");
+        if (!hasName || !hasInitial || !hasFlag) Fail(entry, "a field needs name, initial and allLanguages");
+        if (f.name.empty() || f.name.find('_') != std::string::npos) Fail(entry, "bad field name '" + f.name + "'");
+        if (!seen.insert(f.name).second) Fail(entry, "field '" + f.name + "' listed twice");
         fields.push_back(std::move(f));
     }
     if (fields.empty()) Fail(file, "no fields");
@@ -99,27 +92,24 @@ TextTable TextTable::Load(const fs::path& folder) {
 
     for (const TextLanguage& lang : kTextLanguages) {
         const fs::path file = folder / (std::string(lang.suffix) + ".yaml");
-        YAML::Node root = ReadYaml(file);
-        if (!root.IsMap())
-            Fail(file, root.Mark(), "expected a map of field_" + std::string(lang.suffix) + ": text");
+        DataNode root = ReadYaml(file);
+        if (!root.IsMap()) Fail(root, "expected a map of field_" + std::string(lang.suffix) + ": text");
         Column col;
         col.suffix = lang.suffix;
         col.copies.resize(t.fields_.size());
         const std::string tail = std::string("_") + lang.suffix;
-        for (const auto& kv : root) {
-            const std::string key = ScalarText(file, kv.first, "a key");
+        for (const auto& [keyNode, value] : root.entries()) {
+            const std::string& key = keyNode.Text();
             const bool suffixed =
                 key.size() > tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0;
             auto it = suffixed ? index.find(key.substr(0, key.size() - tail.size())) : index.end();
-            if (it == index.end()) Fail(file, kv.first.Mark(), "stray key '" + key + "'");
+            if (it == index.end()) Fail(keyNode, "stray key '" + key + "'");
             if (!lang.full && !t.fields_[it->second].allLanguages)
-                Fail(file, kv.first.Mark(),
-                     "stray key '" + key + "': this language has no copy of that field");
-            if (col.copies[it->second]) Fail(file, kv.first.Mark(), "key '" + key + "' given twice");
+                Fail(keyNode, "stray key '" + key + "': this language has no copy of that field");
             // A missing value parses as null on the next line; the key's line is where to look.
-            if (!kv.second.IsScalar()) Fail(file, kv.first.Mark(), key + " must be a text");
-            std::string text = kv.second.Scalar();
-            if (text.empty()) Fail(file, kv.first.Mark(), "empty text for '" + key + "'");
+            if (!value.IsScalar()) Fail(keyNode, key + " must be a text");
+            std::string text = value.Text();
+            if (text.empty()) Fail(keyNode, "empty text for '" + key + "'");
             col.copies[it->second] = std::move(text);
         }
         std::string missing;
