@@ -10,6 +10,7 @@
 #include "engine/core/Registry.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Application.h"
 #include "engine/render/Render.h"
 #include "backends/desktop/Desktop.h"
 #include "engine/ui/Ui.h"
@@ -60,6 +61,8 @@ void InstallModules(engine::Engine& engine, const ModuleOptions& options) {
     follow->Follow(&engine::InstallUi(engine));
     // Props on this layer never block the player's capsule.
     engine::Physics::IgnoreLayerCollision(engine::Layers::Player, engine::Layers::NotInteractWithPlayer);
+    // Only a run with a window opens addresses on the desktop; headless runs record them.
+    engine::Application::SetUrlOpener(options.headless ? nullptr : std::make_unique<engine::SpawnUrlOpener>());
 }
 
 int RunWindowed(engine::Engine& engine, const WindowOptions& options) {

@@ -11,6 +11,7 @@
 #include "engine/automation/Script.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/platform/Application.h"
 #include "engine/prefs/PrefsStore.h"
 
 #ifndef DUSK_DATA_FROM_BIN
@@ -218,6 +219,8 @@ int main(int argc, char** argv) {
     try {
         engine::Engine engine(config, &prefs);
         InstallModules(engine, ModuleOptions{o.headless, o.audioOut});
+        // A scripted run is a test or a reproduction: it records the addresses it would open.
+        if (!o.script.empty()) engine::Application::SetUrlOpener(nullptr);
         char* end = nullptr;
         long number = std::strtol(o.scene.c_str(), &end, 10);
         if (!o.scene.empty() && !*end)

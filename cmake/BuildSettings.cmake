@@ -1,0 +1,13 @@
+# The game's build settings: its product name and the addresses its buttons open. This file is the one
+# place they are set; a release passes its own values on the cmake command line, for example
+#   cmake --preset release -DDUSK_STORE_URL=https://...
+# Only http and https addresses are ever opened.
+set(DUSK_PRODUCT_NAME "Duskhouse" CACHE STRING "Product name shown in the settings and the consent dialog")
+set(DUSK_STORE_URL "https://duskhouse.example/store" CACHE STRING "Store page of this game (rate buttons)")
+set(DUSK_MORE_GAMES_URL "https://duskhouse.example/games" CACHE STRING "Store page of the maker's games")
+set(DUSK_PRIVACY_POLICY_URL "https://duskhouse.example/privacy" CACHE STRING "Privacy policy page")
+set(DUSK_SOCIAL_URL_1 "https://duskhouse.example/community" CACHE STRING "First social-network page")
+set(DUSK_SOCIAL_URL_2 "https://duskhouse.example/news" CACHE STRING "Second social-network page")
+
+configure_file(${CMAKE_SOURCE_DIR}/game/core/BuildSettings.h.in
+  ${CMAKE_BINARY_DIR}/generated/game/core/BuildSettings.h @ONLY)
