@@ -381,6 +381,7 @@ struct FontLibrary::Impl {
             if (maxWidth > 0 && i > lineStart && !IsSpace(units[i].firstChar) &&
                 x + units[i].advance > maxWidth + 0.01f) {
                 size_t brk = lastBreak > lineStart ? lastBreak : i;
+                if (brk == i) ++out.forcedBreaks;
                 emitLine(lineStart, brk);
                 lineStart = brk;
                 while (lineStart < i && IsSpace(units[lineStart].firstChar)) ++lineStart;

@@ -37,6 +37,8 @@ struct TextLayout {
     float height = 0;  // lines * line height
     float lineHeight = 0;
     int missing = 0;  // code points that no font of the chain covers
+    // Lines broken inside a word because the word alone was wider than the line.
+    int forcedBreaks = 0;
 };
 
 // Where a glyph sits in the atlas, in atlas pixels, and how it hangs off the pen position.

@@ -113,7 +113,19 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrapping = true;  // off: lines run past the rectangle
     float lineSpacing = 1;
+    // Shrinks the text below fontSize, down to minFontSize, until it fits its rectangle: first
+    // without breaking a word, else as large as it fits at all.
+    bool bestFit = false;
+    int minFontSize = 10;
     static void Describe(TypeBuilder<Text>& t);
+};
+
+// How a text is drawn in a rectangle: the pixel size used and its layout.
+struct TextFit {
+    float pixelSize = 0;
+    const TextLayout* layout = nullptr;
+    // The layout stays within the rectangle.
+    bool fits = false;
 };
 
 class Image : public Graphic {
@@ -274,6 +286,9 @@ public:
     const UiDrawData& BuildDrawData(Scene& scene);
     const UiDrawData& drawData() const { return draw_; }
 
+    // The size and layout a text gets in this rectangle (screen pixels) on a canvas of this scale.
+    TextFit FitText(const Text& text, const Rect& screenBox, float canvasScale);
+
     // The interactable widget a tap at this screen point would reach, or null.
     Selectable* HitTest(Scene& scene, Vector2 screenPoint);
     // Whether a tap here would reach a widget, so game input can leave that touch alone.
@@ -297,6 +312,7 @@ private:
     void PointerMove(int id, Vector2 p);
     void PointerUp(Scene& scene, int id, Vector2 p);
     void UpdateVisuals(Scene& scene);
+    const TextLayout& CachedLayout(const std::string& text, int px, float maxWidth, float spacing);
 
     struct Cache;
     std::unique_ptr<FontLibrary> fonts_;

@@ -124,7 +124,60 @@ struct LayoutKeyHash {
 // Text layouts are kept between frames: most texts do not change from one frame to the next.
 struct UiSystem::Cache {
     std::unordered_map<LayoutKey, TextLayout, LayoutKeyHash> layouts;
+    // Best-fit sizes by text, size range, rectangle and wrapping.
+    std::unordered_map<std::string, int> fitted;
 };
+
+const TextLayout& UiSystem::CachedLayout(const std::string& text, int px, float maxWidth, float spacing) {
+    LayoutKey key{text, px, static_cast<int>(std::floor(std::max(0.0f, maxWidth))), spacing};
+    auto it = cache_->layouts.find(key);
+    if (it == cache_->layouts.end())
+        it = cache_->layouts
+                 .emplace(key, fonts_->Layout(text, static_cast<float>(px), static_cast<float>(key.maxWidth),
+                                              spacing))
+                 .first;
+    return it->second;
+}
+
+TextFit UiSystem::FitText(const Text& text, const Rect& box, float scale) {
+    const float maxWidth = text.wrapping ? box.width : 0;
+    auto layoutAt = [&](int px) -> const TextLayout& {
+        return CachedLayout(text.text, px, maxWidth, text.lineSpacing);
+    };
+    // Half a pixel of slack: rectangles and pen positions are rounded to whole pixels when drawn.
+    auto within = [&](const TextLayout& l) {
+        return l.width <= box.width + 0.5f && l.height <= box.height + 0.5f;
+    };
+    const int top = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+    const TextLayout* full = &layoutAt(top);
+    TextFit fit{static_cast<float>(top), full, within(*full)};
+    if (!text.bestFit || text.text.empty() || (fit.fits && full->forcedBreaks == 0)) return fit;
+
+    const int bottom = std::clamp(
+        static_cast<int>(std::lround(static_cast<float>(std::min(text.minFontSize, text.fontSize)) * scale)), 1,
+        top);
+    std::string key = text.text;
+    key += '\x1f' + std::to_string(top) + ' ' + std::to_string(bottom) + ' ' +
+           std::to_string(static_cast<int>(box.width)) + ' ' + std::to_string(static_cast<int>(box.height)) +
+           (text.wrapping ? " w " : " n ") + std::to_string(text.lineSpacing);
+    int px = -1;
+    if (auto it = cache_->fitted.find(key); it != cache_->fitted.end()) {
+        px = it->second;
+    } else {
+        // The largest size that fits without breaking a word, else the largest that fits at all.
+        int anyFit = -1;
+        for (int p = top; p >= bottom && px < 0; --p) {
+            const TextLayout& l = layoutAt(p);
+            if (!within(l)) continue;
+            if (l.forcedBreaks == 0) px = p;
+            if (anyFit < 0) anyFit = p;
+        }
+        if (px < 0) px = anyFit >= 0 ? anyFit : bottom;
+        cache_->fitted.emplace(key, px);
+    }
+    const TextLayout& l = layoutAt(px);
+    return {static_cast<float>(px), &l, within(l)};
+}
 
 UiSystem::UiSystem() : fonts_(std::make_unique<FontLibrary>()), cache_(std::make_unique<Cache>()) {}
 UiSystem::~UiSystem() = default;
@@ -280,6 +333,7 @@ const UiDrawData& UiSystem::BuildDrawData(Scene& scene) {
     sprites_.Collect(frame);
     Cache& cache = *cache_;
     if (cache.layouts.size() > 4000) cache.layouts.clear();
+    if (cache.fitted.size() > 4000) cache.fitted.clear();
 
     Vector2 screen = screenSize();
     // Placeholders of fields with text, which are not drawn.
@@ -312,14 +366,7 @@ const UiDrawData& UiSystem::BuildDrawData(Scene& scene) {
                             bool wrap, float spacing, Color color, long caretAt = -1) {
             if (pxSize < 1 || (str.empty() && caretAt < 0)) return;
             int px = static_cast<int>(std::lround(pxSize));
-            LayoutKey key{str, px, wrap ? static_cast<int>(std::floor(box.width)) : 0, spacing};
-            auto it = cache.layouts.find(key);
-            if (it == cache.layouts.end())
-                it = cache.layouts
-                         .emplace(key, fonts_->Layout(str, static_cast<float>(px),
-                                                      static_cast<float>(key.maxWidth), spacing))
-                         .first;
-            const TextLayout& l = it->second;
+            const TextLayout& l = CachedLayout(str, px, wrap ? box.width : 0, spacing);
             int col = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
             float top = row == 0   ? box.y + box.height
                         : row == 1 ? box.y + (box.height + l.height) * 0.5f
@@ -424,7 +471,9 @@ const UiDrawData& UiSystem::BuildDrawData(Scene& scene) {
                     }
                     drawImage(img->sprite, p.screen, c, img);
                 } else if (auto* txt = dynamic_cast<Text*>(g)) {
-                    drawText(txt->text, p.screen, static_cast<float>(txt->fontSize) * p.scale, txt->alignment,
+                    float px = static_cast<float>(txt->fontSize) * p.scale;
+                    if (txt->bestFit) px = FitText(*txt, p.screen, p.scale).pixelSize;
+                    drawText(txt->text, p.screen, px, txt->alignment,
                              txt->wrapping, txt->lineSpacing, c,
                              caretObject == p.object && caretOn ? caretByte : -1);
                 }

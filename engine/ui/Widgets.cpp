@@ -170,6 +170,8 @@ void Text::Describe(TypeBuilder<Text>& t) {
     t.Field("alignment", &Text::alignment);
     t.Field("wrapping", &Text::wrapping);
     t.Field("lineSpacing", &Text::lineSpacing);
+    t.Field("bestFit", &Text::bestFit);
+    t.Field("minFontSize", &Text::minFontSize);
 }
 
 void Image::Describe(TypeBuilder<Image>& t) {

@@ -251,5 +251,72 @@ TEST_F(TextDrawTest, AlignedGlyphQuadsLieInTheirRectangle) {
     EXPECT_GT(tallest, 40);
 }
 
+// Best fit keeps a caption inside its rectangle: whole words on as few lines as the height allows,
+// shrinking only as far as needed, and never below the floor the scene gives.
+TEST_F(TextDrawTest, BestFitShrinksUntilTheCaptionFitsWithoutBreakingWords) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* o = MakeElement("TextButton", canvas, {0.5f, 0.5f}, {0, 0}, {220, 60});
+    auto* text = o->AddComponent<Text>();
+    text->fontSize = 40;
+    text->minFontSize = 12;
+    Start();
+    Rect box = Must<RectTransform>(*o).GetScreenRect();
+
+    struct Case {
+        const char* text;
+        bool wrapping;
+    };
+    const Case cases[] = {
+        {"OK", true},                              // fits as it is
+        {"Schlüsselbelegung", true},               // one long word: shrinks rather than splits
+        {"MAUSGLÄTTUNG AKTIVIEREN", true},         // two words: may take two lines
+        {"ต้องใช้กุญแจเพื่อเปิดประตูบานนี้", false},  // no spaces and no wrapping: one line
+        {"設定をデフォルトに戻す", true},
+    };
+    for (const Case& c : cases) {
+        text->text = c.text;
+        text->wrapping = c.wrapping;
+        text->bestFit = false;
+        TextFit plain = ui->FitText(*text, box, 1);
+        text->bestFit = true;
+        TextFit fit = ui->FitText(*text, box, 1);
+        ASSERT_NE(fit.layout, nullptr);
+        EXPECT_TRUE(fit.fits) << c.text;
+        EXPECT_LE(fit.layout->width, box.width + 0.5f) << c.text;
+        EXPECT_LE(fit.layout->height, box.height + 0.5f) << c.text;
+        EXPECT_EQ(fit.layout->forcedBreaks, 0) << c.text;
+        EXPECT_GE(fit.pixelSize, 12) << c.text;
+        if (plain.fits && plain.layout->forcedBreaks == 0) {
+            EXPECT_EQ(fit.pixelSize, 40) << c.text;
+        } else {
+            EXPECT_LT(fit.pixelSize, 40) << c.text;
+            // One pixel larger would no longer fit whole words.
+            text->fontSize = static_cast<int>(fit.pixelSize) + 1;
+            text->bestFit = false;
+            TextFit larger = ui->FitText(*text, box, 1);
+            EXPECT_TRUE(!larger.fits || larger.layout->forcedBreaks > 0) << c.text;
+            text->fontSize = 40;
+        }
+    }
+
+    // What is drawn is the fitted size: every glyph stays in the rectangle.
+    text->text = "Schlüsselbelegung";
+    text->wrapping = true;
+    text->bestFit = true;
+    Frame();
+    ASSERT_FALSE(ui->drawData().quads.empty());
+    for (const UiQuad& q : ui->drawData().quads) {
+        EXPECT_GE(q.screen.x, box.x - 1);
+        EXPECT_LE(q.screen.x + q.screen.width, box.x + box.width + 1);
+    }
+
+    // Too long for the floor: the text stays at the floor rather than vanishing.
+    text->text = "A caption far too long for so small a button, however small the letters get";
+    text->minFontSize = 30;
+    TextFit floor = ui->FitText(*text, box, 1);
+    EXPECT_FALSE(floor.fits);
+    EXPECT_EQ(floor.pixelSize, 30);
+}
+
 }  // namespace
 }  // namespace uitest
