@@ -245,6 +245,104 @@ void GameplayControls::Describe(engine::TypeBuilder<GameplayControls>& t) {
     t.Op("HideDialogNotes", &G::HideDialogNotes);
     t.Op("HideDialogSpynosAtrakinimas", &G::HideDialogSpynosAtrakinimas);
     t.Op("HideDialogSeifoAtrakinimas", &G::HideDialogSeifoAtrakinimas);
+
+    // Dialogs.
+    t.Op("ShowQuitDialogMenu", &G::ShowQuitDialogMenu);
+    t.Op("HideQuitDialogMenu", &G::HideQuitDialogMenu);
+    t.Op("ShowQuitDialog", &G::ShowQuitDialog);
+    t.Op("HideQuitDialog", &G::HideQuitDialog);
+    t.Op("ShowRestartDialog", &G::ShowRestartDialog);
+    t.Op("HideRestartDialogMenu", &G::HideRestartDialogMenu);
+    t.Op("ShowDialogLoading", &G::ShowDialogLoading);
+    t.Op("HideDialogLoading", &G::HideDialogLoading);
+    t.Op("ShowDialogControls", &G::ShowDialogControls);
+    t.Op("HideDialogControls", &G::HideDialogControls);
+    t.Op("OnClickSensitivity", &G::OnClickSensitivity);
+    t.Op("OnClickCancelSensitivity", &G::OnClickCancelSensitivity);
+    t.Op("ShowDialogSettings", &G::ShowDialogSettings);
+    t.Op("HideDialogSettings", &G::HideDialogSettings);
+    t.Op("ShowDialogTranslate", &G::ShowDialogTranslate);
+    t.Op("HideDialogTranslate", &G::HideDialogTranslate);
+    t.Op("ShowQuality", &G::ShowQuality);
+    t.Op("HideQuality", &G::HideQuality);
+    t.Op("CheckQualityButtons", &G::CheckQualityButtons);
+    t.Op("HighLightQualityButton", &G::HighLightQualityButton);
+    t.Op("ShowDialogDifficulty", &G::ShowDialogDifficulty);
+    t.Op("HideDialogDifficulty", &G::HideDialogDifficulty);
+    t.Op("HighLightDifficultyButton", &G::HighLightDifficultyButton);
+    t.Op("ShowDialogRate", &G::ShowDialogRate);
+    t.Op("HideDialogRate", &G::HideDialogRate);
+    t.Op("ShowDialogWatchAd", &G::ShowDialogWatchAd);
+    t.Op("HideDialogWatchAd", &G::HideDialogWatchAd);
+    t.Op("ShowWheelDialog", &G::ShowWheelDialog);
+    t.Op("HideWheelDialog", &G::HideWheelDialog);
+    t.Op("HidePrizeDialog", &G::HidePrizeDialog);
+    t.Op("ShowDialogAge", &G::ShowDialogAge);
+    t.Op("HideDialogAge", &G::HideDialogAge);
+    t.Op("ShowInvalidYear", &G::ShowInvalidYear);
+    t.Op("HideInvalidYear", &G::HideInvalidYear);
+    t.Op("ShowDialogEuConsent", &G::ShowDialogEuConsent);
+    t.Op("HideDialogEuConsent", &G::HideDialogEuConsent);
+
+    // Button handlers.
+    t.Op("OnClickQuitYesToMenu", &G::OnClickQuitYesToMenu);
+    t.Op("OnClickYesQuitToMenu", &G::OnClickYesQuitToMenu);
+    t.Op("OnClickQuitYes", &G::OnClickQuitYes);
+    t.Op("OnClickRestartYes", &G::OnClickRestartYes);
+    t.Op("OnSoundClick", &G::OnSoundClick);
+    t.Op("OnClickDarkMode", &G::OnClickDarkMode);
+    t.Op("OnClickDarkModeInGame", &G::OnClickDarkModeInGame);
+    t.Op("OnClickEn", &G::OnClickEn);
+    t.Op("OnClickRu", &G::OnClickRu);
+    t.Op("OnClickEs", &G::OnClickEs);
+    t.Op("OnClickPt", &G::OnClickPt);
+    t.Op("OnClickDe", &G::OnClickDe);
+    t.Op("OnClickFr", &G::OnClickFr);
+    t.Op("OnClickIt", &G::OnClickIt);
+    t.Op("OnClickJp", &G::OnClickJp);
+    t.Op("OnClickKr", &G::OnClickKr);
+    t.Op("SetQualityFastest", &G::SetQualityFastest);
+    t.Op("SetQualityFast", &G::SetQualityFast);
+    t.Op("SetQualitySimple", &G::SetQualitySimple);
+    t.Op("SetQualityGood", &G::SetQualityGood);
+    t.Op("SetQualityBeautiful", &G::SetQualityBeautiful);
+    t.Op("SetQualityFantastic", &G::SetQualityFantastic);
+    t.Op("OnClickEasy", &G::OnClickEasy);
+    t.Op("OnClickMedium", &G::OnClickMedium);
+    t.Op("OnClickHard", &G::OnClickHard);
+    t.Op("OnClickIMpossible", &G::OnClickIMpossible);
+    t.Op("OnClickRateYes", &G::OnClickRateYes);
+    t.Op("OnFbClick", &G::OnFbClick);
+    t.Op("OnTwitterClick", &G::OnTwitterClick);
+    t.Op("OnClickPrivacyPolicy", &G::OnClickPrivacyPolicy);
+    t.Op("OnClickPrize", &G::OnClickPrize);
+    t.Op("SpinWheel", &G::SpinWheel);
+    t.Op("OnClickPlusYear", &G::OnClickPlusYear);
+    t.Op("OnClickMinusYear", &G::OnClickMinusYear);
+    t.Op("OnClickConfirmYear", &G::OnClickConfirmYear);
+    t.Op("OnClickEuConsentYes", &G::OnClickEuConsentYes);
+    t.Op("OnClickEuConsentNo", &G::OnClickEuConsentNo);
+
+    // Head-up display buttons and screens.
+    t.Op("PauseGame", &G::PauseGame);
+    t.Op("ResumeGame", &G::ResumeGame);
+    t.Op("ShowPause", &G::ShowPause);
+    t.Op("ShowCrouch", &G::ShowCrouch);
+    t.Op("HideCrouch", &G::HideCrouch);
+    t.Op("ShowUnlock", &G::ShowUnlock);
+    t.Op("HideUnlock", &G::HideUnlock);
+    t.Op("OnClickUnlock", &G::OnClickUnlock);
+    t.Op("OnReleaseUnlock", &G::OnReleaseUnlock);
+    t.Op("ShowPopierelis", &G::ShowPopierelis);
+    t.Op("HidePopierelis", &G::HidePopierelis);
+    t.Op("ShowSeifasCode", &G::ShowSeifasCode);
+    t.Op("HideSeifasCode", &G::HideSeifasCode);
+    t.Op("ClickSeifasButton", &G::ClickSeifasButton);
+    t.Op("ShowSucess", &G::ShowSucess);
+    t.Op("ShowFail", &G::ShowFail);
+    t.Op("ShowTask", &G::ShowTask);
+    t.Op("HideTask", &G::HideTask);
+    t.Op("OnPlayClick", &G::OnPlayClick);
 }
 
 void RegisterGameplayControlsTypes(engine::TypeRegistry& r) {
