@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
+#include "engine/level/Level.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
@@ -24,6 +25,7 @@ void RegisterModuleTypes() {
     engine::RegisterAudioTypes(r);
     engine::RegisterRenderTypes(r);
     engine::RegisterUiTypes(r);
+    engine::RegisterLevelTypes(r);
     Pomby::RegisterGameTypes(r);
 }
 

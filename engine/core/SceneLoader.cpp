@@ -3,12 +3,14 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <list>
 #include <map>
 #include <optional>
 #include <sstream>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneExtensions.h"
 #include "engine/data/DataFile.h"
 
 namespace engine {
@@ -35,6 +37,11 @@ auto Reading(F read) {
     }
 }
 
+std::map<std::string, SceneKeyHandler>& SceneKeys() {
+    static std::map<std::string, SceneKeyHandler> keys;
+    return keys;
+}
+
 // One field assignment waiting for every object of the scene to exist, so that references resolve.
 // The node lives in a document the loader keeps until every task has run.
 struct FieldTask {
@@ -44,10 +51,22 @@ struct FieldTask {
     const DataNode* value;
 };
 
-class Loader {
+class Loader : public SceneBuild {
 public:
     Loader(Scene& scene, fs::path dataRoot, TypeRegistry& registry)
         : scene_(scene), dataRoot_(std::move(dataRoot)), registry_(registry) {}
+
+    Scene& scene() override { return scene_; }
+    const fs::path& dataRoot() const override { return dataRoot_; }
+    TypeRegistry& registry() override { return registry_; }
+    GameObject* BuildEntry(const DataNode& entry, Transform* parent) override { return BuildObject(entry, parent, 0); }
+    const DataNode& Keep(DataNode document) override {
+        kept_.push_back(std::move(document));
+        return kept_.back();
+    }
+    [[noreturn]] void FailAt(const DataNode& at, const GameObject* object, const std::string& message) override {
+        Fail(at, object ? object->Path() : std::string(), message);
+    }
 
     void LoadDocument(const DataNode& doc) {
         if (!doc.IsMap()) Fail(doc, "", "a scene file is a mapping with an 'objects' list");
@@ -66,6 +85,15 @@ private:
     GameObject* BuildObject(const DataNode& node, Transform* parent, int depth) {
         std::string where = parent ? parent->gameObject().Path() + "/?" : "?";
         if (!node.IsMap()) Fail(node, where, "an object is a mapping");
+        // A root entry may go under an object built earlier: a chapter's note into a room of the house.
+        if (const DataNode& p = node["parent"]) {
+            if (parent) Fail(p, where, "'parent' is for entries of the 'objects' list");
+            if (!p.IsScalar() || p.Text().empty()) Fail(p, where, "'parent' is an object path such as /House/Hall");
+            const std::string& path = p.Text();
+            GameObject* under = scene_.FindAny(path[0] == '/' ? path.substr(1) : path);
+            if (!under) Fail(p, where, "no object at '" + path + "' (it must come earlier in the file)");
+            parent = &under->transform();
+        }
         GameObject* obj = nullptr;
         if (const DataNode& prefab = node["prefab"]) {
             obj = BuildPrefab(prefab, parent, depth);
@@ -97,10 +125,11 @@ private:
     }
 
     void ApplyObjectKeys(GameObject& obj, const DataNode& node, int depth) {
-        static const char* known[] = {"name",   "prefab",     "tag",      "layer",    "active", "position",
-                                      "rotation", "scale",    "components", "children", "set",      "static"};
+        static const char* known[] = {"name",       "prefab",   "tag", "layer", "active", "position", "rotation",
+                                      "scale",      "components", "children", "set", "static", "edit",   "parent"};
+        const auto& extensions = SceneKeys();
         for (const auto& [key, value] : node.entries()) {
-            bool ok = false;
+            bool ok = extensions.count(key.Text()) > 0;
             for (const char* k : known) ok = ok || key.Text() == k;
             if (!ok) Fail(key, obj.Path(), "unknown object key '" + key.Text() + "'");
         }
@@ -127,7 +156,25 @@ private:
             if (!list.IsList()) Fail(list, obj.Path(), "'children' must be a list");
             for (const DataNode& child : list.items()) BuildObject(child, &obj.transform(), depth);
         }
+        for (const auto& [key, handler] : extensions)
+            if (const DataNode& value = node[key]) handler(obj, value, *this);
+        if (const DataNode& edit = node["edit"]) ApplyEdits(obj, edit, depth);
         if (const DataNode& set = node["set"]) ApplyOverrides(obj, set);
+    }
+
+    // "Child/Path": {object keys}: changes to objects inside an instance (a prefab's or a plan's),
+    // made after the instance is built.
+    void ApplyEdits(GameObject& obj, const DataNode& edit, int depth) {
+        if (!edit.IsMap()) Fail(edit, obj.Path(), "'edit' maps 'Child/Path' to object keys");
+        for (const auto& [keyNode, keys] : edit.entries()) {
+            Transform* t = obj.transform().Find(keyNode.Text());
+            if (!t) Fail(keyNode, obj.Path(), "no child '" + keyNode.Text() + "' to edit");
+            if (!keys.IsMap()) Fail(keys, t->gameObject().Path(), "an edit is a mapping of object keys");
+            for (const char* banned : {"prefab", "parent"})
+                if (const DataNode& b = keys[banned])
+                    Fail(b, t->gameObject().Path(), std::string("'") + banned + "' cannot be edited");
+            ApplyObjectKeys(t->gameObject(), keys, depth);
+        }
     }
 
     void AddComponent(GameObject& obj, const DataNode& entry) {
@@ -403,6 +450,7 @@ private:
     fs::path dataRoot_;
     TypeRegistry& registry_;
     std::map<std::string, DataNode> prefabs_;
+    std::list<DataNode> kept_;
     std::vector<FieldTask> tasks_;
 };
 
@@ -423,6 +471,8 @@ void LoadSceneInto(Scene& scene, const std::filesystem::path& file, const std::f
     std::string text = Reading([&] { return ReadDataBytes(file); });
     LoadSceneText(scene, text, file.string(), dataRoot, registry);
 }
+
+void RegisterSceneKey(const std::string& key, SceneKeyHandler handler) { SceneKeys()[key] = std::move(handler); }
 
 std::vector<std::string> ReadBuildList(const std::filesystem::path& dataRoot) {
     fs::path file = dataRoot / "scenes" / "build.yaml";

@@ -152,6 +152,21 @@ std::unique_ptr<MeshData> Make(const std::string& name) {
         b.SphereBand({0, 1.1f, 0}, 0.25f, 0, kPi / 2, 16, 4);
         b.Cylinder({0, 0.55f, 0}, 0.25f, 1.1f, 16, true);
         b.SphereBand({0, 1.6f, 0}, 0.15f, 0, kPi, 16, 10);
+    } else if (name == "wedge") {
+        // A triangular prism: the triangle stands in x-y on a base along x at y -0.5 with its apex at the
+        // top middle, one unit deep along z. Gable ends and ramps.
+        Vector3 l{-0.5f, -0.5f, 0}, r{0.5f, -0.5f, 0}, t{0, 0.5f, 0}, dz{0, 0, 0.5f};
+        for (float side : {-1.0f, 1.0f}) {
+            Vector3 n{0, 0, side};
+            b.Triangle(b.Vertex(l + dz * side, n, {0, 0}), b.Vertex(r + dz * side, n, {1, 0}), b.Vertex(t + dz * side, n, {0.5f, 1}));
+        }
+        auto face = [&](Vector3 p, Vector3 q, Vector3 n) {
+            b.Quad(b.Vertex(p - dz, n, {0, 0}), b.Vertex(q - dz, n, {1, 0}), b.Vertex(q + dz, n, {1, 1}),
+                   b.Vertex(p + dz, n, {0, 1}));
+        };
+        face(l, r, Vector3::down());
+        face(l, t, Vector3{-2, 1, 0}.Normalized());
+        face(r, t, Vector3{2, 1, 0}.Normalized());
     } else if (name == "picture") {
         b.Box({0, 0, 0}, {1, 1, 0.05f});
         uint32_t frameCount = static_cast<uint32_t>(m->indices.size());

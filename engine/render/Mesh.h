@@ -31,7 +31,8 @@ struct MeshData {
 
 // "box" (1x1x1), "plane" (1x1 facing up), "quad" (1x1 facing -z), "cylinder" and "capsule" (height 2,
 // radius 0.5, along y), "sphere" (diameter 1), "figure" (a standing ghost figure: capsule body and
-// head), "picture" (a frame 1x1x0.05 and, as its second submesh, the canvas on its -z face).
+// head), "picture" (a frame 1x1x0.05 and, as its second submesh, the canvas on its -z face), "wedge" (a
+// triangular prism 1x1x1: a triangle in x-y with its apex at the top, extruded along z).
 // Null for an unknown name. The data lives for the whole program.
 const MeshData* BuiltinMesh(const std::string& name);
 bool IsBuiltinMesh(const std::string& name);

@@ -158,6 +158,16 @@ const BrokenCase kBroken[] = {
      "broken.yaml:4: object 'Door': ", "component 'Probe' has no field 'colour'"},
     {"override of the wrong kind", "objects:\n  - prefab: Door\n    set:\n      Probe: {count: many}\n",
      "broken.yaml:4: object 'Door': ", "expected an integer"},
+    {"edit of a missing child", "objects:\n  - prefab: Door\n    edit:\n      Frame: {active: false}\n",
+     "broken.yaml:4: object 'Door': ", "no child 'Frame' to edit"},
+    {"edit that swaps in a prefab", "objects:\n  - prefab: Door\n    edit:\n      Hinge: {prefab: Door}\n",
+     "broken.yaml:4: object 'Door/Hinge': ", "'prefab' cannot be edited"},
+    {"edit with a bad key", "objects:\n  - prefab: Door\n    edit:\n      Hinge: {colour: red}\n",
+     "broken.yaml:4: object 'Door/Hinge': ", "unknown object key 'colour'"},
+    {"parent that is not there yet", "objects:\n  - name: Note\n    parent: /Hall\n  - name: Hall\n",
+     "broken.yaml:3: ", "no object at '/Hall'"},
+    {"parent on a child entry", "objects:\n  - name: Hall\n    children:\n      - {name: Note, parent: /Hall}\n",
+     "broken.yaml:4: ", "'parent' is for entries of the 'objects' list"},
     // Mistakes inside a prefab name the prefab's own file.
     {"broken prefab file", "objects:\n  - prefab: Broken\n", "prefabs/Broken.yaml:5: object 'Cupboard': ",
      "unknown component type 'Wardrobe'"},
@@ -273,6 +283,39 @@ objects:
     EXPECT_TRUE(coretest::Log().empty());
     engine.StartScene();
     EXPECT_EQ(coretest::Log(), (Events{"front-hinge.Awake", "hinge.Awake"}));
+}
+
+TEST_F(SceneFiles, EditsChangeObjectsInsideAnInstanceAndParentPutsAnEntryUnderOne) {
+    Engine engine{EngineConfig{}};
+    Scene& scene = engine.NewEmptyScene();
+    Load(scene, R"(
+objects:
+  - name: House
+    children:
+      - prefab: Door
+        name: FrontDoor
+        edit:
+          Hinge:
+            position: [0.4, 0, 0]
+            set:
+              Recorder: {label: edited}
+            children:
+              - name: Latch
+  - name: Note
+    parent: /House/FrontDoor
+    position: [0, 1, 0]
+)");
+    GameObject* hinge = scene.FindAny("House/FrontDoor/Hinge");
+    ASSERT_NE(hinge, nullptr);
+    EXPECT_EQ(hinge->transform().localPosition(), (Vector3{0.4f, 0, 0}));
+    EXPECT_EQ(hinge->GetComponent<Recorder>()->label, "edited");
+    EXPECT_NE(scene.FindAny("House/FrontDoor/Hinge/Latch"), nullptr);
+    // The prefab's own reference still points at the edited child.
+    EXPECT_EQ(scene.FindAny("House/FrontDoor")->GetComponent<Probe>()->target.get(), hinge);
+    GameObject* note = scene.FindAny("House/FrontDoor/Note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(scene.rootObjects().size(), 1u);
+    EXPECT_EQ(note->transform().localPosition(), (Vector3{0, 1, 0}));
 }
 
 // ---- Build list ---------------------------------------------------------------------------------
