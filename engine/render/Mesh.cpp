@@ -202,7 +202,7 @@ bool IsBuiltinMesh(const std::string& name) {
 }
 
 const char* BuiltinMeshNames() {
-    return "box, cube, plane, quad, cylinder, sphere, capsule, figure, picture";
+    return "box, cube, plane, quad, cylinder, sphere, capsule, figure, picture, wedge";
 }
 
 }  // namespace engine
