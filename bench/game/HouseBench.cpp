@@ -1,39 +1,192 @@
-// Headless frame cost of the test house while the player walks: game logic and physics, no drawing.
+// Headless frame cost of whole scenes: game logic, physics, animation, audio and UI, nothing drawn.
+//
+//   bench_game [--scene=FILE] [--chase-scene=FILE] [benchmark flags]
+//
+// BM_SceneFrameWalking/N  the player walks back and forth across the scene (default the test house)
+//                         with N extra static boxes (mesh and collider) set around it: the figure
+//                         should not grow with N.
+// BM_ChaseFrame           the ghost chases the player in the last chapter (default the ghost's test
+//                         level loaded as that chapter); the player keeps out of reach.
+// BM_SceneLoad            loading the scene and its first frame, assets made afresh each time.
+// Figures are per frame of 1/60 s (so most frames run one fixed step), or per load.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Modules.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/Physics.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/ghost/EnemyManager.h"
 
 namespace {
 
-void BM_HouseFrameWalking(benchmark::State& state) {
-    RegisterModuleTypes();
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+fs::path g_scene = fs::path(DUSK_SOURCE_ROOT) / "scenes/test/house.yaml";
+fs::path g_chaseScene;  // empty: the ghost's test level as the last chapter
+
+// An engine with every module, headless, over a data root.
+struct World {
     engine::PrefsStore prefs;  // in memory: the benchmark leaves no file behind
-    engine::EngineConfig config;
-    config.dataRoot = DUSK_SOURCE_ROOT;
-    engine::Engine engine(config, &prefs);
-    InstallModules(engine, ModuleOptions{true, {}});
-    engine.LoadSceneFileNow(std::filesystem::path(DUSK_SOURCE_ROOT) / "scenes/test/house.yaml");
-    const float dt = 1.0f / 60.0f;
-    for (int i = 0; i < 10; ++i) engine.Frame(dt);
+    std::unique_ptr<engine::Engine> engine;
+
+    explicit World(const fs::path& dataRoot) {
+        RegisterModuleTypes();
+        engine::EngineConfig config;
+        config.dataRoot = dataRoot;
+        engine = std::make_unique<engine::Engine>(config, &prefs);
+        InstallModules(*engine, ModuleOptions{true, {}});
+    }
+    void Frame(const char* key = nullptr) {
+        engine->input().BeginFrame();
+        engine->input().keys.clear();
+        if (key) engine->input().PressKey(key);
+        engine->Frame(kFrame);
+    }
+};
+
+// Static scenery far from the play area: it is loaded, collides and would be drawn, but nothing the
+// game does ever touches it.
+void AddStaticBoxes(engine::Scene& scene, int count) {
+    engine::GameObject* holder = scene.CreateGameObject("BenchScenery");
+    holder->isStatic = true;
+    const int perRow = 100;
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject* box = scene.CreateGameObject("Box" + std::to_string(i), &holder->transform());
+        box->isStatic = true;
+        box->transform().SetLocalPosition(
+            {200.0f + 2.0f * static_cast<float>(i % perRow), 0.5f, 2.0f * static_cast<float>(i / perRow)});
+        box->AddComponent<engine::MeshRenderer>();
+        box->AddComponent<engine::BoxCollider>();
+    }
+}
+
+void BM_SceneFrameWalking(benchmark::State& state) {
+    World w(DUSK_SOURCE_ROOT);
+    w.engine->LoadSceneFileNow(g_scene);
+    AddStaticBoxes(*w.engine->activeScene(), static_cast<int>(state.range(0)));
+    for (int i = 0; i < 10; ++i) w.Frame();
     long frame = 0;
     for (auto _ : state) {
-        // Walk forward and back across the hall, two seconds each way.
-        const char* key = (frame / 120) % 2 == 0 ? "W" : "S";
-        engine.input().BeginFrame();
-        engine.input().keys.clear();
-        engine.input().PressKey(key);
-        engine.Frame(dt);
+        // Walk forward and back, two seconds each way.
+        w.Frame((frame / 120) % 2 == 0 ? "W" : "S");
         ++frame;
     }
-    state.counters["frames"] = static_cast<double>(frame);
+    state.counters["objects"] = static_cast<double>(w.engine->activeScene()->AllObjects().size());
 }
-BENCHMARK(BM_HouseFrameWalking)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrameWalking)->Arg(0)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// A data root whose build list has the given scene as its last chapter, beside the real data.
+struct HuntRoot {
+    fs::path root;
+    explicit HuntRoot(const fs::path& scene) {
+        const fs::path source = DUSK_SOURCE_ROOT;
+        root = fs::temp_directory_path() / ("duskhouse_bench_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "scenes");
+        fs::create_directory_symlink(source / "data", root / "data");
+        fs::create_directory_symlink(source / "scenes" / "prefabs", root / "scenes" / "prefabs");
+        fs::copy_file(scene, root / "scenes" / "hunt.yaml");
+        std::ofstream(root / "scenes" / "empty.yaml") << "objects: []\n";
+        std::ofstream(root / "scenes" / "build.yaml")
+            << "scenes: [empty.yaml, empty.yaml, empty.yaml, empty.yaml, hunt.yaml]\n";
+    }
+    ~HuntRoot() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+void BM_ChaseFrame(benchmark::State& state) {
+    std::unique_ptr<HuntRoot> hunt;
+    fs::path dataRoot = DUSK_SOURCE_ROOT;
+    if (g_chaseScene.empty()) {
+        hunt = std::make_unique<HuntRoot>(fs::path(DUSK_SOURCE_ROOT) / "scenes/test/ghost.yaml");
+        dataRoot = hunt->root;
+    }
+    World w(dataRoot);
+    if (g_chaseScene.empty())
+        w.engine->LoadSceneNow(w.engine->sceneCount() - 1);
+    else
+        w.engine->LoadSceneFileNow(g_chaseScene);
+    engine::Scene& scene = *w.engine->activeScene();
+    engine::GameObject* ghost = scene.FindWithTag("enemy");
+    engine::GameObject* player = scene.FindWithTag("Player");
+    if (!ghost || !player) {
+        state.SkipWithError("the scene has no ghost (tag enemy) or no player (tag Player)");
+        return;
+    }
+    w.Frame();
+    ghost->SendMessage("ActivateEnemyChasing");
+    // The player starts in plain sight and walks back and forth; whenever the ghost comes within
+    // four units the player is put on the far side of it, so the chase goes on and never ends in an
+    // attack.
+    auto keepAway = [&] {
+        engine::Vector3 g = ghost->transform().position(), p = player->transform().position();
+        engine::Vector3 d{p.x - g.x, 0, p.z - g.z};
+        if (d.Magnitude() >= 4) return;
+        engine::Vector3 away = d.Magnitude() > 1e-3f ? d.Normalized() : engine::Vector3{0, 0, 1};
+        engine::Vector3 spot{g.x + away.x * 8, p.y, g.z + away.z * 8};
+        spot.x = std::clamp(spot.x, -8.0f, 8.0f);
+        spot.z = std::clamp(spot.z, -8.0f, 8.0f);
+        player->transform().SetPosition(spot);
+        engine::Physics::SyncTransforms();
+    };
+    for (int i = 0; i < 30; ++i) w.Frame();
+    auto* hunter = ghost->GetComponent<Pomby::EnemyManager>();
+    long frame = 0, chasing = 0;
+    for (auto _ : state) {
+        keepAway();
+        w.Frame((frame / 90) % 2 == 0 ? "W" : "S");
+        ++frame;
+        if (hunter && hunter->isChasing) ++chasing;
+    }
+    // The share of frames the ghost spent chasing: a figure far below 1 measures something else.
+    state.counters["chasing"] = frame ? static_cast<double>(chasing) / static_cast<double>(frame) : 0.0;
+}
+BENCHMARK(BM_ChaseFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneLoad(benchmark::State& state) {
+    World w(DUSK_SOURCE_ROOT);
+    for (auto _ : state) {
+        // What a fresh start would make: nothing kept from the previous load.
+        engine::TypeRegistry::Global().ClearAssetCache();
+        w.engine->LoadSceneFileNow(g_scene);
+        w.Frame();
+    }
+}
+BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("--scene=", 0) == 0)
+            g_scene = a.substr(8);
+        else if (a.rfind("--chase-scene=", 0) == 0)
+            g_chaseScene = a.substr(14);
+        else
+            rest.push_back(argv[i]);
+    }
+    int n = static_cast<int>(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(n, rest.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
