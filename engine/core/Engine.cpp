@@ -44,6 +44,11 @@ Engine::~Engine() {
 
 Engine* Engine::Current() { return g_current; }
 
+size_t Engine::NextSystemSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 double Engine::realtimeSinceStartup() const { return RealSeconds() - startReal_; }
 
 int Engine::sceneCount() const { return static_cast<int>(buildList_.size()); }

@@ -84,13 +84,21 @@ public:
     T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
         systems_.push_back(std::move(system));
+        systemBySlot_.clear();
         return raw;
     }
+    // Looked up once per type, then answered from a table: components ask for their system often.
     template <class T>
     T* GetSystem() const {
+        static const size_t slot = NextSystemSlot();
+        if (slot < systemBySlot_.size() && systemBySlot_[slot].known)
+            return static_cast<T*>(systemBySlot_[slot].system);
+        T* found = nullptr;
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        if (systemBySlot_.size() <= slot) systemBySlot_.resize(slot + 1);
+        systemBySlot_[slot] = {found, true};
+        return found;
     }
 
     // Clock and randomness; read through Time and Random.
@@ -121,6 +129,12 @@ private:
     };
     std::optional<PendingLoad> pending_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    struct SystemSlot {
+        EngineSystem* system = nullptr;
+        bool known = false;
+    };
+    static size_t NextSystemSlot();
+    mutable std::vector<SystemSlot> systemBySlot_;
     InputState input_;
     RoutineRunner routines_;
     std::mt19937_64 rng_;

@@ -7,6 +7,11 @@
 
 namespace engine {
 
+int ComponentClass::NextIndex() {
+    static int next = 0;
+    return next++;
+}
+
 // ---- Transform ----------------------------------------------------------------------------------
 
 Transform* Transform::Find(const std::string& path) const {
@@ -60,6 +65,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     else
         scene.roots_.push_back(gameObject_);
     MarkDirty();
+    scene.ParentChanged(*gameObject_);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -72,6 +78,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 void Transform::MarkDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
+    ++version_;
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -160,6 +167,12 @@ const std::string& Component::name() const { return gameObject_->name; }
 Scene& Component::scene() const { return gameObject_->scene(); }
 bool Component::isActiveAndEnabled() const { return enabled && gameObject_->activeInHierarchy(); }
 
+void Component::SwitchEnabled(bool value) {
+    if (enabled.value_ == value) return;
+    enabled.value_ = value;
+    if (gameObject_) gameObject_->scene().RefreshLive(*this);
+}
+
 // ---- GameObject ---------------------------------------------------------------------------------
 
 GameObject::GameObject(Scene& scene, std::string objectName)
@@ -167,17 +180,10 @@ GameObject::GameObject(Scene& scene, std::string objectName)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
-}
-
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
-    // Components that were created inactive wake when their object first becomes active.
-    if (value && scene_->live() && activeInHierarchy()) scene_->AwakeSubtree(*this);
+    scene_->ActiveChanged(*this);
 }
 
 std::string GameObject::Path() const {
@@ -199,13 +205,14 @@ Component* GameObject::AddComponent(const std::string& typeName) {
     if (!info || !info->create) return nullptr;
     auto c = info->create();
     Component* raw = c.get();
-    Attach(std::move(c), info);
+    Attach(std::move(c), info, *info->componentClass);
     return raw;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type) {
+void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type, const ComponentClass& cls) {
     c->gameObject_ = this;
     c->type_ = type;
+    c->class_ = &cls;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     scene_->Register(raw);

@@ -3,11 +3,13 @@
 // A scene owns its objects, an object owns its components; everything else holds Ref<T>, a non-owning
 // handle that reads null once its target has been destroyed.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/ComponentClass.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Value.h"
@@ -93,6 +95,10 @@ public:
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
     Vector3 InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(rotation()) * world; }
 
+    // Changes whenever the world pose (or scale) may have changed since it was last read: a system
+    // that reads the pose and keeps this number knows, by comparing, whether it must look again.
+    uint32_t version() const { return version_; }
+
 private:
     friend class Scene;
     friend class GameObject;
@@ -108,6 +114,7 @@ private:
     void MarkDirty();
     void UpdateWorld() const;
     mutable bool worldDirty_ = true;
+    uint32_t version_ = 0;
     mutable Vector3 worldPosition_{};
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_ = Vector3::one();
@@ -123,8 +130,29 @@ public:
     Scene& scene() const;
     // Registered type, set when the component is created through the registry or AddComponent.
     const TypeInfo* type() const { return type_; }
+    // The C++ class, always set once the component is on an object.
+    const ComponentClass& componentClass() const { return *class_; }
 
-    bool enabled = true;
+    // Reads and assigns like a bool; switching it runs OnEnable or OnDisable once the component is
+    // awake.
+    class EnabledFlag {
+    public:
+        explicit EnabledFlag(Component* owner) : owner_(owner) {}
+        EnabledFlag(const EnabledFlag&) = delete;
+        operator bool() const { return value_; }
+        EnabledFlag& operator=(bool value) {
+            owner_->SwitchEnabled(value);
+            return *this;
+        }
+        EnabledFlag& operator=(const EnabledFlag& other) { return *this = static_cast<bool>(other); }
+
+    private:
+        friend class Component;
+        Component* owner_;
+        bool value_ = true;
+    };
+    EnabledFlag enabled{this};
+
     // Enabled, and its object active in the hierarchy: what gets Update calls.
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
@@ -134,6 +162,10 @@ public:
 
     // Lifecycle; see docs/ARCHITECTURE.md for the frame order.
     virtual void Awake() {}
+    // When the component starts taking part, once awake: after Awake, and whenever it is enabled or
+    // its object activated again. OnDisable is the reverse, and also comes before OnDestroy.
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
     virtual void Start() {}
     virtual void Update() {}
     virtual void FixedUpdate() {}
@@ -148,11 +180,15 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    void SwitchEnabled(bool value);
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    const ComponentClass* class_ = nullptr;
+    uint64_t serial_ = 0;  // order of arrival in the scene: the order of every list of the scene
     bool awoken_ = false;
     bool started_ = false;
     bool destroyPending_ = false;
+    bool live_ = false;  // OnEnable has run and OnDisable has not: in the scene's live lists
 };
 
 class GameObject : public Object {
@@ -172,7 +208,7 @@ public:
     Scene& scene() const { return *scene_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
     bool CompareTag(const std::string& t) const { return tag == t; }
     // "Parent/Child/Name" from the scene root.
@@ -183,14 +219,16 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+            if (!c->destroyPending_)
+                if (T* t = ComponentAs<T>(c.get(), *c->class_)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+            if (!c->destroyPending_)
+                if (T* t = ComponentAs<T>(c.get(), *c->class_)) out.push_back(t);
         return out;
     }
     // Depth first, this object first; inactive objects are skipped unless asked for.
@@ -223,7 +261,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c), TypeOf(typeid(T)));
+        Attach(std::move(c), TypeOf(typeid(T)), ClassOf<T>());
         return raw;
     }
     // By registered type name; null when the name is unknown.
@@ -247,11 +285,12 @@ private:
             child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
     static const TypeInfo* TypeOf(const std::type_info& t);
-    void Attach(std::unique_ptr<Component> c, const TypeInfo* type);
+    void Attach(std::unique_ptr<Component> c, const TypeInfo* type, const ComponentClass& cls);
 
     Scene* scene_;
     Transform transform_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // kept up to date by SetActive and SetParent
     bool destroyPending_ = false;
     std::vector<std::unique_ptr<Component>> components_;
 };

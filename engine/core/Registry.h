@@ -58,6 +58,7 @@ struct OperationInfo {
 struct TypeInfo {
     std::string name;
     std::type_index cppType = typeid(void);
+    const ComponentClass* componentClass = nullptr;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
@@ -75,6 +76,12 @@ struct FieldTraits<bool> {
     static constexpr ValueKind kind = ValueKind::Bool;
     static void Set(bool& f, const Value& v) { f = v.AsBool(); }
     static Value Get(bool f) { return Value(f); }
+};
+template <>
+struct FieldTraits<Component::EnabledFlag> {
+    static constexpr ValueKind kind = ValueKind::Bool;
+    static void Set(Component::EnabledFlag& f, const Value& v) { f = v.AsBool(); }
+    static Value Get(const Component::EnabledFlag& f) { return Value(static_cast<bool>(f)); }
 };
 template <>
 struct FieldTraits<int> {
@@ -305,6 +312,7 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->cppType = typeid(T);
+        info->componentClass = &ClassOf<T>();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             info->create = [] { return std::unique_ptr<Component>(new T()); };
         TypeBuilder<T> builder(*info);

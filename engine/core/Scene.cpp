@@ -20,6 +20,7 @@ GameObject* Scene::CreateGameObject(const std::string& name, Transform* parent) 
     if (parent) {
         raw->transform_.parent_ = parent;
         parent->children_.push_back(&raw->transform_);
+        raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     } else {
         roots_.push_back(raw);
     }
@@ -31,11 +32,15 @@ std::vector<GameObject*> Scene::rootObjects() const { return roots_; }
 std::vector<GameObject*> Scene::AllObjects() const {
     std::vector<GameObject*> out;
     out.reserve(objects_.size());
-    std::function<void(GameObject*)> visit = [&](GameObject* o) {
-        out.push_back(o);
-        for (Transform* c : o->transform().children()) visit(&c->gameObject());
-    };
-    for (GameObject* r : roots_) visit(r);
+    std::vector<const Transform*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(&(*it)->transform());
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        out.push_back(&t->gameObject());
+        const auto& kids = t->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
     return out;
 }
 
@@ -50,37 +55,159 @@ GameObject* Scene::FindAny(const std::string& path) const {
     return nullptr;
 }
 
+template <class F>
+GameObject* Scene::FirstInHierarchy(F&& wanted) const {
+    // Depth first without building the whole list: stops at the first match.
+    std::vector<const Transform*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(&(*it)->transform());
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        GameObject& o = t->gameObject();
+        if (wanted(o)) return &o;
+        const auto& kids = t->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+    return nullptr;
+}
+
 GameObject* Scene::Find(const std::string& nameOrPath) const {
     if (nameOrPath.find('/') != std::string::npos) {
         std::string p = nameOrPath[0] == '/' ? nameOrPath.substr(1) : nameOrPath;
         GameObject* o = FindAny(p);
         return o && o->activeInHierarchy() ? o : nullptr;
     }
-    for (GameObject* o : AllObjects())
-        if (o->name == nameOrPath && o->activeInHierarchy() && !o->destroyPending_) return o;
-    return nullptr;
+    return FirstInHierarchy([&](const GameObject& o) {
+        return o.name == nameOrPath && o.activeInHierarchy() && !o.destroyPending_;
+    });
 }
 
 GameObject* Scene::FindWithTag(const std::string& tag) const {
-    for (GameObject* o : AllObjects())
-        if (o->tag == tag && o->activeInHierarchy() && !o->destroyPending_) return o;
-    return nullptr;
+    return FirstInHierarchy(
+        [&](const GameObject& o) { return o.tag == tag && o.activeInHierarchy() && !o.destroyPending_; });
 }
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
-    for (GameObject* o : AllObjects())
-        if (o->tag == tag && o->activeInHierarchy() && !o->destroyPending_) out.push_back(o);
+    FirstInHierarchy([&](GameObject& o) {
+        if (o.tag == tag && o.activeInHierarchy() && !o.destroyPending_) out.push_back(&o);
+        return false;
+    });
     return out;
 }
 
 // ---- Lifecycle ----------------------------------------------------------------------------------
 
+std::vector<Component*>& Scene::ClassList(const ComponentClass& c) {
+    auto i = static_cast<size_t>(c.index());
+    if (byClass_.size() <= i) byClass_.resize(i + 1);
+    return byClass_[i];
+}
+
+Scene::LiveListBase& Scene::LiveListOf(const ComponentClass& kind, std::unique_ptr<LiveListBase> (*make)()) const {
+    auto i = static_cast<size_t>(kind.index());
+    if (liveLists_.size() <= i) liveLists_.resize(i + 1);
+    if (!liveLists_[i]) {
+        auto list = make();
+        list->kind = &kind;
+        // Filled once from what is live now; from then on, kept by every change of state.
+        for (Component* c : order_) {
+            if (!c->live_) continue;
+            int k = c->class_->KnownKindOf(kind);
+            if (k < 0) k = c->class_->RememberKindOf(kind, list->Matches(*c)) ? 1 : 0;
+            if (k) list->Insert(*c);
+        }
+        liveListsInUse_.push_back(list.get());
+        liveLists_[i] = std::move(list);
+    }
+    return *liveLists_[i];
+}
+
 void Scene::Register(Component* c) {
+    c->serial_ = ++nextSerial_;
     order_.push_back(c);
-    if (live_ && c->gameObject().activeInHierarchy()) {
-        c->awoken_ = true;
-        c->Awake();
+    ClassList(*c->class_).push_back(c);
+    if (live_ && !closing_ && c->gameObject().activeInHierarchy()) Wake(*c);
+}
+
+void Scene::Wake(Component& c) {
+    c.awoken_ = true;
+    c.Awake();
+    RefreshLive(c);
+}
+
+void Scene::RefreshLive(Component& c) {
+    if (closing_) return;
+    const GameObject& o = *c.gameObject_;
+    bool want = c.awoken_ && !c.destroyPending_ && !o.destroyPending_ && c.enabled && o.activeInHierarchy_;
+    if (want == c.live_) return;
+    c.live_ = want;
+    // The flag is set first: OnEnable may switch the component off again, which then runs in full.
+    if (want) {
+        Enlist(c);
+        c.OnEnable();
+    } else {
+        Delist(c);
+        c.OnDisable();
+    }
+}
+
+void Scene::AddCalls(Component& c) {
+    if (!c.started_) {
+        InsertByArrival(pendingStart_, &c);
+        return;
+    }
+    if (c.class_->Calls(ComponentClass::kFixedUpdate)) InsertByArrival(fixedUpdates_, &c);
+    if (c.class_->Calls(ComponentClass::kUpdate)) InsertByArrival(updates_, &c);
+    if (c.class_->Calls(ComponentClass::kLateUpdate)) InsertByArrival(lateUpdates_, &c);
+}
+
+void Scene::RemoveCalls(Component& c) {
+    EraseByArrival(pendingStart_, &c);
+    EraseByArrival(fixedUpdates_, &c);
+    EraseByArrival(updates_, &c);
+    EraseByArrival(lateUpdates_, &c);
+}
+
+void Scene::Enlist(Component& c) {
+    AddCalls(c);
+    for (LiveListBase* list : liveListsInUse_) {
+        int k = c.class_->KnownKindOf(*list->kind);
+        if (k < 0) k = c.class_->RememberKindOf(*list->kind, list->Matches(c)) ? 1 : 0;
+        if (k) list->Insert(c);
+    }
+}
+
+void Scene::Delist(Component& c) {
+    RemoveCalls(c);
+    for (LiveListBase* list : liveListsInUse_)
+        if (c.class_->KnownKindOf(*list->kind) == 1) list->Erase(c);
+}
+
+void Scene::ActiveChanged(GameObject& root) {
+    const Transform* parent = root.transform_.parent_;
+    bool parentActive = parent ? parent->gameObject().activeInHierarchy_ : true;
+    if (root.activeInHierarchy_ == (parentActive && root.activeSelf_)) return;
+    // The new state for the whole subtree, and its components in arrival order.
+    std::vector<Component*> touched;
+    std::vector<std::pair<GameObject*, bool>> stack{{&root, parentActive}};
+    while (!stack.empty()) {
+        auto [o, above] = stack.back();
+        stack.pop_back();
+        bool now = above && o->activeSelf_;
+        if (o->activeInHierarchy_ == now) continue;  // an inactive child stays as it was
+        o->activeInHierarchy_ = now;
+        for (auto& c : o->components_) touched.push_back(c.get());
+        for (Transform* child : o->transform_.children_) stack.push_back({&child->gameObject(), now});
+    }
+    if (!live_ || closing_) return;
+    std::sort(touched.begin(), touched.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+    for (Component* c : touched) {
+        // Components that were created inactive wake when their object first becomes active.
+        if (!c->awoken_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_)
+            Wake(*c);
+        else
+            RefreshLive(*c);
     }
 }
 
@@ -89,81 +216,96 @@ void Scene::AwakeAll() {
     // Index loop: an Awake may add components, which are then awoken as they register.
     for (size_t i = 0; i < order_.size(); ++i) {
         Component* c = order_[i];
-        if (!c->awoken_ && !c->destroyPending_ && c->gameObject().activeInHierarchy()) {
-            c->awoken_ = true;
-            c->Awake();
-        }
-    }
-}
-
-void Scene::AwakeSubtree(GameObject& root) {
-    for (size_t i = 0; i < order_.size(); ++i) {
-        Component* c = order_[i];
-        if (c->awoken_ || c->destroyPending_) continue;
-        if (!c->transform().IsChildOf(&root.transform()) || !c->gameObject().activeInHierarchy()) continue;
-        c->awoken_ = true;
-        c->Awake();
+        if (!c->awoken_ && !c->destroyPending_ && c->gameObject().activeInHierarchy()) Wake(*c);
     }
 }
 
 void Scene::RunStarts() {
-    for (size_t i = 0; i < order_.size(); ++i) {
-        Component* c = order_[i];
-        if (c->started_ || !c->awoken_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
-        c->started_ = true;
-        c->Start();
+    // A Start may enable or add components that start in the same pass, after those before them.
+    while (!pendingStart_.empty()) {
+        std::vector<Component*> batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (Component* c : batch) {
+            if (c->started_ || !c->live_) continue;
+            c->started_ = true;
+            c->Start();
+            if (c->live_) {
+                RemoveCalls(*c);
+                AddCalls(*c);
+            }
+        }
     }
 }
 
-template <class F>
-void Scene::ForEachCallable(F&& f) {
-    // Components added during this pass wait for the next one (after their Start).
-    size_t n = order_.size();
-    for (size_t i = 0; i < n && i < order_.size(); ++i) {
-        Component* c = order_[i];
-        if (c->started_ && !c->destroyPending_ && !c->gameObject().destroyPending_ && c->isActiveAndEnabled()) f(c);
-    }
+void Scene::RunCalls(ComponentClass::Callback which, void (Component::*call)()) {
+    const std::vector<Component*>& list =
+        which == ComponentClass::kFixedUpdate ? fixedUpdates_ : which == ComponentClass::kUpdate ? updates_ : lateUpdates_;
+    // A copy: components enabled during this pass wait for the next one.
+    passScratch_.assign(list.begin(), list.end());
+    for (Component* c : passScratch_)
+        if (c->live_ && c->started_) (c->*call)();
 }
 
 void Scene::RunFixedUpdate() {
     RunStarts();
-    ForEachCallable([](Component* c) { c->FixedUpdate(); });
+    RunCalls(ComponentClass::kFixedUpdate, &Component::FixedUpdate);
 }
 
 void Scene::RunUpdate() {
     RunStarts();
-    ForEachCallable([](Component* c) { c->Update(); });
+    RunCalls(ComponentClass::kUpdate, &Component::Update);
 }
 
 void Scene::RunLateUpdate() {
-    ForEachCallable([](Component* c) { c->LateUpdate(); });
+    RunCalls(ComponentClass::kLateUpdate, &Component::LateUpdate);
 }
 
 // ---- Destruction --------------------------------------------------------------------------------
 
+namespace {
+template <class F>
+void ForSubtree(GameObject& root, F&& f) {
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        f(*o);
+        const auto& kids = o->transform().children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+}
+}  // namespace
+
 void Scene::Destroy(GameObject* object) {
     if (!object || object->destroyPending_ || &object->scene() != this) return;
-    std::function<void(GameObject*)> mark = [&](GameObject* o) {
-        o->destroyPending_ = true;
-        for (Transform* c : o->transform().children()) mark(&c->gameObject());
-    };
-    mark(object);
+    std::vector<Component*> leaving;
+    ForSubtree(*object, [&](GameObject& o) {
+        o.destroyPending_ = true;
+        for (auto& c : o.components_) leaving.push_back(c.get());
+    });
     destroyObjects_.push_back(object);
+    // What is marked for destruction takes no further part: OnDisable now, OnDestroy at the frame's end.
+    for (Component* c : leaving) RefreshLive(*c);
 }
 
 void Scene::Destroy(Component* component) {
     if (!component || component->destroyPending_) return;
     component->destroyPending_ = true;
     destroyComponents_.push_back(component);
+    RefreshLive(*component);
+}
+
+void Scene::Forget(Component& c) {
+    auto& list = ClassList(*c.class_);
+    auto at = std::lower_bound(list.begin(), list.end(), &c,
+                               [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+    if (at != list.end() && *at == &c) list.erase(at);
+    if (c.live_) Delist(c);  // only when closing left it listed
 }
 
 void Scene::DestroyNow(GameObject* root) {
     std::vector<GameObject*> subtree;
-    std::function<void(GameObject*)> collect = [&](GameObject* o) {
-        subtree.push_back(o);
-        for (Transform* c : o->transform().children()) collect(&c->gameObject());
-    };
-    collect(root);
+    ForSubtree(*root, [&](GameObject& o) { subtree.push_back(&o); });
     for (GameObject* o : subtree)
         for (auto& c : o->components_)
             if (c->awoken_) c->OnDestroy();
@@ -176,7 +318,10 @@ void Scene::DestroyNow(GameObject* root) {
     std::unordered_set<const Component*> dead;
     std::unordered_set<const GameObject*> deadObjects(subtree.begin(), subtree.end());
     for (GameObject* o : subtree)
-        for (auto& c : o->components_) dead.insert(c.get());
+        for (auto& c : o->components_) {
+            dead.insert(c.get());
+            Forget(*c);
+        }
     order_.erase(std::remove_if(order_.begin(), order_.end(), [&](Component* c) { return dead.count(c) > 0; }),
                  order_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
@@ -193,6 +338,7 @@ void Scene::FlushDestroys() {
             Component* c = ref.get();
             if (!c) continue;
             if (c->awoken_) c->OnDestroy();
+            Forget(*c);
             order_.erase(std::remove(order_.begin(), order_.end(), c), order_.end());
             auto& list = c->gameObject().components_;
             list.erase(std::remove_if(list.begin(), list.end(),
@@ -207,16 +353,31 @@ void Scene::FlushDestroys() {
 }
 
 void Scene::DestroyAll() {
-    for (Component* c : order_)
+    // Nothing wakes, enables or starts while the scene comes down.
+    closing_ = true;
+    for (Component* c : order_) {
+        if (c->live_) {
+            c->live_ = false;
+            c->OnDisable();
+        }
         if (c->awoken_) c->OnDestroy();
+    }
     order_.clear();
     roots_.clear();
+    byClass_.clear();
+    pendingStart_.clear();
+    fixedUpdates_.clear();
+    updates_.clear();
+    lateUpdates_.clear();
+    liveListsInUse_.clear();
+    liveLists_.clear();
     destroyObjects_.clear();
     destroyComponents_.clear();
     // Children hold raw pointers to parents; drop components first, then objects.
     for (auto& o : objects_) o->components_.clear();
     objects_.clear();
     live_ = false;
+    closing_ = false;
 }
 
 // ---- Instantiate --------------------------------------------------------------------------------
@@ -265,6 +426,7 @@ GameObject* Scene::Instantiate(GameObject& original, Transform* parent) {
         dst->layer = src.layer;
         dst->isStatic = src.isStatic;
         dst->activeSelf_ = src.activeSelf_;
+        dst->activeInHierarchy_ = src.activeSelf_ && (!under || under->gameObject().activeInHierarchy_);
         dst->transform_.localPosition_ = src.transform_.localPosition_;
         dst->transform_.localRotation_ = src.transform_.localRotation_;
         dst->transform_.localScale_ = src.transform_.localScale_;
@@ -287,7 +449,7 @@ GameObject* Scene::Instantiate(GameObject& original, Transform* parent) {
     for (auto& p : pending) {
         for (const FieldInfo& f : p.source->type_->fields) f.set(*p.copy, Remap(f.get(*p.source), objects, components));
     }
-    for (auto& p : pending) p.target->Attach(std::move(p.copy), p.source->type_);
+    for (auto& p : pending) p.target->Attach(std::move(p.copy), p.source->type_, *p.source->class_);
     return root;
 }
 

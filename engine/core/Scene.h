@@ -1,6 +1,8 @@
 #pragma once
 // A loaded scene: the owner of its objects, and the order in which their components are called.
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,20 +38,34 @@ public:
     // Also inactive objects; for loaders and tools.
     GameObject* FindAny(const std::string& path) const;
 
+    // Components of T (or of a class derived from it) on active objects (inactive ones too when asked),
+    // enabled or not, in the order they arrived in the scene. Found through the scene's index of
+    // classes, not by walking the objects.
     template <class T>
-    T* FindObjectOfType() const {
-        for (GameObject* o : AllObjects())
-            if (o->activeInHierarchy())
-                if (T* t = o->GetComponent<T>()) return t;
-        return nullptr;
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* best = nullptr;
+        ForEachOfKind<T>(includeInactive, [&](T* t) {
+            if (!best || SerialOf(*t) < SerialOf(*best)) best = t;
+        });
+        return best;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        for (GameObject* o : AllObjects())
-            if (o->activeInHierarchy())
-                for (T* t : o->GetComponents<T>()) out.push_back(t);
+        ForEachOfKind<T>(false, [&](T* t) { out.push_back(t); });
+        std::sort(out.begin(), out.end(), [](T* a, T* b) { return SerialOf(*a) < SerialOf(*b); });
         return out;
+    }
+
+    // The live components of T (or of a class derived from it): awake, enabled, on an active object
+    // and not being destroyed; in the order they arrived in the scene. Kept up to date as components
+    // come and go, are enabled or disabled and objects activated: what systems walk every frame
+    // instead of the scene. The list changes under a caller whose calls enable, disable or destroy
+    // components: copy it first.
+    template <class T>
+    const std::vector<T*>& Live() const {
+        return static_cast<LiveList<T>&>(LiveListOf(ClassOf<T>(), []() -> std::unique_ptr<LiveListBase> { return std::make_unique<LiveList<T>>(); }))
+            .items;
     }
 
     // Deep copy of an object tree under a parent (null for a root). References inside the copied tree
@@ -71,24 +87,93 @@ public:
     void DestroyAll();
     bool live() const { return live_; }
 
-    // Components in the order they are called.
+    // Every component, in the order they arrived in the scene.
     const std::vector<Component*>& components() const { return order_; }
 
 private:
     friend class GameObject;
     friend class Transform;
-    void Register(Component* c);
-    void AwakeSubtree(GameObject& o);
-    void DestroyNow(GameObject* o);
+    friend class Component;
+
+    // A list of live components of one kind, sorted by arrival.
+    struct LiveListBase {
+        virtual ~LiveListBase() = default;
+        virtual bool Matches(Component& c) const = 0;  // asked once per class, then remembered
+        virtual void Insert(Component& c) = 0;
+        virtual void Erase(Component& c) = 0;
+        const ComponentClass* kind = nullptr;
+    };
+    template <class T>
+    struct LiveList : LiveListBase {
+        std::vector<T*> items;
+        bool Matches(Component& c) const override { return dynamic_cast<T*>(&c) != nullptr; }
+        void Insert(Component& c) override { InsertByArrival(items, static_cast<T*>(&c)); }
+        void Erase(Component& c) override { EraseByArrival(items, static_cast<T*>(&c)); }
+    };
+
+    static uint64_t SerialOf(const Component& c) { return c.serial_; }
+    template <class T>
+    static void InsertByArrival(std::vector<T*>& list, T* c) {
+        auto at = std::upper_bound(list.begin(), list.end(), c,
+                                   [](const T* a, const T* b) { return SerialOf(*a) < SerialOf(*b); });
+        if (at != list.begin() && *(at - 1) == c) return;
+        list.insert(at, c);
+    }
+    template <class T>
+    static void EraseByArrival(std::vector<T*>& list, T* c) {
+        auto at = std::lower_bound(list.begin(), list.end(), c,
+                                   [](const T* a, const T* b) { return SerialOf(*a) < SerialOf(*b); });
+        if (at != list.end() && *at == c) list.erase(at);
+    }
+
+    template <class T, class F>
+    void ForEachOfKind(bool includeInactive, F&& f) const {
+        for (const auto& list : byClass_) {
+            if (list.empty() || !ComponentAs<T>(list.front(), *list.front()->class_)) continue;
+            for (Component* c : list)
+                if (!c->destroyPending_ && (includeInactive || c->gameObject().activeInHierarchy()))
+                    f(static_cast<T*>(c));
+        }
+    }
     template <class F>
-    void ForEachCallable(F&& f);
+    GameObject* FirstInHierarchy(F&& wanted) const;
+    LiveListBase& LiveListOf(const ComponentClass& kind, std::unique_ptr<LiveListBase> (*make)()) const;
+
+    void Register(Component* c);
+    void Wake(Component& c);
+    // Brings a component's live state (and its lists, OnEnable/OnDisable) in line with its flags.
+    void RefreshLive(Component& c);
+    void Enlist(Component& c);
+    void Delist(Component& c);
+    // The update lists (or the wait for Start) only.
+    void AddCalls(Component& c);
+    void RemoveCalls(Component& c);
+    // Drops a component about to be freed from the scene's indexes.
+    void Forget(Component& c);
+    // After an object's own active flag or its parent changed.
+    void ActiveChanged(GameObject& o);
+    void ParentChanged(GameObject& o) { ActiveChanged(o); }
+    void RunCalls(ComponentClass::Callback which, void (Component::*call)());
+    void DestroyNow(GameObject* o);
+    std::vector<Component*>& ClassList(const ComponentClass& c);
 
     std::string path_;
     int buildIndex_;
     bool live_ = false;
+    bool closing_ = false;
+    uint64_t nextSerial_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> order_;
+    // Every component by its exact class (index of the class), in arrival order.
+    std::vector<std::vector<Component*>> byClass_;
+    // Live components waiting for Start, and started live ones by the calls their class overrides.
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
+    std::vector<Component*> passScratch_;
+    // Live lists by the index of their kind; created by the first Live<T>() of a kind.
+    mutable std::vector<std::unique_ptr<LiveListBase>> liveLists_;
+    mutable std::vector<LiveListBase*> liveListsInUse_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
 };
