@@ -273,7 +273,7 @@ struct RenderSystem::Impl {
         glUseProgram(shadow);
         glUniformMatrix4fv(glGetUniformLocation(shadow, "uLightViewProj"), 1, GL_FALSE, shadowMatrix.m);
         GLint model = glGetUniformLocation(shadow, "uModel");
-        for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        for (MeshRenderer* r : scene.Live<MeshRenderer>()) {
             if (!r->enabled) continue;
             Vector3 centre;
             float radius;
@@ -343,7 +343,7 @@ struct RenderSystem::Impl {
         int limit = std::clamp(q.pixelLightCount, 0, kMaxLights);
         float posType[kMaxLights * 4], colorRange[kMaxLights * 4], spot[kMaxLights * 4];
 
-        for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        for (MeshRenderer* r : scene.Live<MeshRenderer>()) {
             if (!r->enabled) continue;
             Vector3 centre;
             float radius;
@@ -419,7 +419,7 @@ struct RenderSystem::Impl {
         glBindVertexArray(particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
         int step = budget > 0 ? std::max(1, static_cast<int>(std::lround(1.0f / budget))) : 1;
-        for (ParticleSystem* ps : scene.FindObjectsOfType<ParticleSystem>()) {
+        for (ParticleSystem* ps : scene.Live<ParticleSystem>()) {
             if (!ps->enabled || ps->particles().empty()) continue;
             scratch.clear();
             float pulse = ps->PulseFactor();

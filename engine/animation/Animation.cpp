@@ -537,9 +537,8 @@ void Animator::FollowTransitions() {
 
 void AnimationSystem::AnimationStep(Scene& scene, float dt) {
     // Copy: an animation event may add or destroy components.
-    std::vector<Ref<Animator>> animators;
-    for (Component* c : scene.components())
-        if (auto* a = dynamic_cast<Animator*>(c); a && a->isActiveAndEnabled()) animators.emplace_back(a);
+    const auto& running = scene.Live<Animator>();
+    std::vector<Ref<Animator>> animators(running.begin(), running.end());
     for (auto& a : animators)
         if (Animator* live = a.get(); live && live->isActiveAndEnabled()) live->Advance(dt);
 }

@@ -170,6 +170,11 @@ void AudioSource::Awake() {
     if (playOnAwake) Play();
 }
 
+void AudioSource::OnDisable() {
+    // A source that is switched off, or whose object is, falls silent.
+    Stop();
+}
+
 void AudioSource::OnDestroy() {
     Stop();
 }
@@ -208,9 +213,8 @@ void AudioListener::SetVolume(float v) {
 // ---- The system ---------------------------------------------------------------------------------
 
 AudioListener* AudioSystem::ActiveListener(const Scene& scene) {
-    for (Component* c : scene.components())
-        if (auto* l = dynamic_cast<AudioListener*>(c); l && l->isActiveAndEnabled()) return l;
-    return nullptr;
+    const auto& listeners = scene.Live<AudioListener>();
+    return listeners.empty() ? nullptr : listeners.front();
 }
 
 AudioSystem::Gains AudioSystem::HeardGains(const AudioSource& s, const AudioListener* listener) {
@@ -311,14 +315,9 @@ void AudioSystem::LateStep(Scene& scene, float dt) {
     const AudioListener* listener = ActiveListener(scene);
     std::vector<VoiceView> views;
     std::vector<AudioSource*> sources;
-    for (Component* c : scene.components()) {
-        auto* s = dynamic_cast<AudioSource*>(c);
-        if (!s || !s->isPlaying()) continue;
-        // A source that is switched off, or whose object is, falls silent.
-        if (!s->isActiveAndEnabled()) {
-            s->Stop();
-            continue;
-        }
+    // Sources that are switched off have stopped already (OnDisable), so the live ones are all.
+    for (AudioSource* s : scene.Live<AudioSource>()) {
+        if (!s->isPlaying()) continue;
         sources.push_back(s);
         if (!out_) continue;
         Gains heard = HeardGains(*s, listener);

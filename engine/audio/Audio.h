@@ -69,6 +69,7 @@ public:
     float time() const { return main_.clip ? static_cast<float>(main_.cursor) : 0.0f; }
 
     void Awake() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     struct Voice {

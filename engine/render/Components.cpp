@@ -15,8 +15,7 @@ Camera* Camera::main() {
     Scene* s = e ? e->activeScene() : nullptr;
     if (!s) return nullptr;
     Camera* first = nullptr;
-    for (Camera* c : s->FindObjectsOfType<Camera>()) {
-        if (!c->enabled) continue;
+    for (Camera* c : s->Live<Camera>()) {
         if (c->gameObject().CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }
@@ -26,8 +25,7 @@ Camera* Camera::main() {
 Camera* Camera::Drawing(const Scene& scene) {
     Camera* best = nullptr;
     Camera* tagged = nullptr;
-    for (Camera* c : scene.FindObjectsOfType<Camera>()) {
-        if (!c->enabled) continue;
+    for (Camera* c : scene.Live<Camera>()) {
         if (!tagged && c->gameObject().CompareTag("MainCamera")) tagged = c;
         if (!best || c->depth > best->depth) best = c;
     }
@@ -195,9 +193,7 @@ Color RenderSettings::EffectiveAmbient() const {
 }
 
 RenderSettings* RenderSettings::Find(const Scene& scene) {
-    for (GameObject* o : scene.AllObjects())
-        if (auto* r = o->GetComponent<RenderSettings>()) return r;
-    return nullptr;
+    return scene.FindObjectOfType<RenderSettings>(true);
 }
 
 RenderSettings& RenderSettings::Get() {

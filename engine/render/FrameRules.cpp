@@ -29,8 +29,8 @@ FrameLight MakeFrameLight(const Light& l) {
 
 void GatherFrameLights(const Scene& scene, std::vector<FrameLight>& out) {
     out.clear();
-    for (Light* l : scene.FindObjectsOfType<Light>())
-        if (l->enabled && l->intensity > 0) out.push_back(MakeFrameLight(*l));
+    for (Light* l : scene.Live<Light>())
+        if (l->intensity > 0) out.push_back(MakeFrameLight(*l));
 }
 
 float LightChooser::Score(const FrameLight& l, Vector3 centre, float radius) {

@@ -294,6 +294,8 @@ public:
     // Whether a tap here would reach a widget, so game input can leave that touch alone.
     bool IsPointerOverUi(Scene& scene, Vector2 screenPoint) { return HitTest(scene, screenPoint) != nullptr; }
     InputField* focusedField() const { return focused_.get(); }
+    // Steps this graphic's cross-fade every frame until it ends (Graphic::CrossFadeAlpha asks).
+    void Fade(Graphic& graphic);
 
     FontLibrary& fonts() { return *fonts_; }
     SpriteLibrary& sprites() { return sprites_; }
@@ -313,6 +315,7 @@ private:
     void PointerUp(Scene& scene, int id, Vector2 p);
     void UpdateVisuals(Scene& scene);
     const TextLayout& CachedLayout(const std::string& text, int px, float maxWidth, float spacing);
+    void StepFades(float dt);
 
     struct Cache;
     std::unique_ptr<FontLibrary> fonts_;
@@ -322,6 +325,7 @@ private:
     int width_ = 1280, height_ = 720;
     std::vector<Pointer> pointers_;
     Ref<InputField> focused_;
+    std::vector<Ref<Graphic>> fading_;
     bool mouseWasDown_ = false;
 };
 

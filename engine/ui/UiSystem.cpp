@@ -27,7 +27,7 @@ struct Placed {
 
 std::vector<Canvas*> RootCanvases(Scene& scene) {
     std::vector<Canvas*> roots;
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>())
+    for (Canvas* c : scene.Live<Canvas>())
         if (detail::RootCanvas(c->gameObject()) == c) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -93,7 +93,10 @@ int ListItemAt(Dropdown& d, Vector2 screen, Vector2 p) {
 }
 
 Dropdown* OpenDropdown(Scene& scene) {
-    for (Dropdown* d : scene.FindObjectsOfType<Dropdown>())
+    // A copy: hiding a list may switch widgets on or off.
+    const auto& live = scene.Live<Dropdown>();
+    std::vector<Dropdown*> dropdowns(live.begin(), live.end());
+    for (Dropdown* d : dropdowns)
         if (d->expanded()) {
             if (d->IsInteractable()) return d;
             d->Hide();
@@ -194,6 +197,7 @@ void UiSystem::SetScreenSize(int width, int height) {
 
 void UiSystem::OnSceneUnloading(Scene&) {
     pointers_.clear();
+    fading_.clear();
     focused_ = nullptr;
     mouseWasDown_ = false;
 }
@@ -271,7 +275,7 @@ void UiSystem::PointerUp(Scene& scene, int id, Vector2 p) {
 }
 
 void UiSystem::Update(Scene& scene, const InputState& input, float dt) {
-    for (Graphic* g : scene.FindObjectsOfType<Graphic>()) g->StepFade(dt);
+    StepFades(dt);
 
     if (!input.touches.empty()) {
         for (const Touch& t : input.touches) {
@@ -319,8 +323,26 @@ void UiSystem::Update(Scene& scene, const InputState& input, float dt) {
     UpdateVisuals(scene);
 }
 
+void UiSystem::Fade(Graphic& graphic) {
+    for (const Ref<Graphic>& g : fading_)
+        if (g.get() == &graphic) return;
+    fading_.emplace_back(&graphic);
+}
+
+void UiSystem::StepFades(float dt) {
+    // A fade on an inactive object waits for it; one whose graphic is gone is dropped.
+    std::erase_if(fading_, [dt](const Ref<Graphic>& ref) {
+        Graphic* g = ref.get();
+        if (!g) return true;
+        if (g->gameObject().activeInHierarchy()) g->StepFade(dt);
+        return !g->fading();
+    });
+}
+
 void UiSystem::UpdateVisuals(Scene& scene) {
-    for (InputField* f : scene.FindObjectsOfType<InputField>()) {
+    const auto& live = scene.Live<InputField>();
+    std::vector<InputField*> fields(live.begin(), live.end());
+    for (InputField* f : fields) {
         f->UpdateVisuals();
         if (f->isFocused() && focused_.get() != f) focused_ = f;  // activated from code
     }
@@ -338,7 +360,7 @@ const UiDrawData& UiSystem::BuildDrawData(Scene& scene) {
     Vector2 screen = screenSize();
     // Placeholders of fields with text, which are not drawn.
     std::set<const GameObject*> hidden;
-    for (InputField* f : scene.FindObjectsOfType<InputField>())
+    for (InputField* f : scene.Live<InputField>())
         if (!f->text.empty() && f->placeholder) hidden.insert(f->placeholder.get());
 
     // The edited field's caret, blinking on game time.

@@ -148,6 +148,7 @@ void Graphic::CrossFadeAlpha(float alpha, float duration, bool /*ignoreTimeScale
     fadeTo_ = alpha;
     fadeTime_ = 0;
     fadeDuration_ = duration;
+    if (UiSystem* ui = UiSystem::Current()) ui->Fade(*this);
 }
 
 void Graphic::SetAlpha(float a) {
