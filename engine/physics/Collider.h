@@ -1,6 +1,8 @@
 #pragma once
 // Collision shapes as components. The object's layer is the collider's layer; moving the object, by
-// script or animation, moves the collider at the next physics sync.
+// script or animation, moves the collider at the next physics sync. A static object's collider is read
+// when it wakes and when it is switched on or off; it never moves, and a later change to its layer or
+// shape is read by Physics::SyncTransforms().
 
 #include <vector>
 
@@ -23,6 +25,8 @@ public:
     Rigidbody* attachedRigidbody() const;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     enum class Shape { Box, Sphere, Capsule, Mesh, Character };

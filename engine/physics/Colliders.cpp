@@ -19,6 +19,14 @@ void Collider::Awake() {
     if (PhysicsSystem* s = CurrentSystem()) s->Register(*this);
 }
 
+void Collider::OnEnable() {
+    if (PhysicsSystem* s = CurrentSystem()) s->ColliderSwitched(*this);
+}
+
+void Collider::OnDisable() {
+    if (PhysicsSystem* s = CurrentSystem()) s->ColliderSwitched(*this);
+}
+
 void Collider::OnDestroy() {
     if (PhysicsSystem* s = CurrentSystem()) s->Unregister(*this);
 }

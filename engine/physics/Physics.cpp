@@ -154,8 +154,12 @@ void PhysicsSystem::RefreshObject(GameObject& object) {
         }
 }
 
+void PhysicsSystem::ColliderSwitched(Collider& c) {
+    if (PhysicsBody* b = impl_->Find(&c)) impl_->SyncBody(*b);
+}
+
 void PhysicsSystem::SyncTransforms() {
-    impl_->SyncAll();
+    impl_->SyncEverything();
 }
 
 void PhysicsSystem::Step(float dt) {

@@ -84,8 +84,11 @@ public:
     void Unregister(Collider& collider);
     // A rigid body was added to an object: its colliders become bodies of that kind.
     void RefreshObject(GameObject& object);
+    // A collider was switched on or off, or its object activated or deactivated.
+    void ColliderSwitched(Collider& collider);
 
-    // Makes Bullet match the transforms and enabled flags now.
+    // Makes Bullet match the transforms and enabled flags now. Every step does this for what may
+    // move; this also reads again the colliders of static objects (a changed layer or size).
     void SyncTransforms();
     // One step of the simulation without the engine's loop (benchmarks, tools).
     void Step(float dt);

@@ -32,9 +32,8 @@ Vector3 Abs(Vector3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
-// Everything that decides the Bullet shape; a change rebuilds it.
-std::array<float, 8> ShapeKeyOf(const Collider& c) {
-    Vector3 s = Abs(c.gameObject().transform().lossyScale());
+// Everything that decides the Bullet shape (the object's scale given); a change rebuilds it.
+std::array<float, 8> ShapeKeyOf(const Collider& c, Vector3 s) {
     std::array<float, 8> key{static_cast<float>(c.shape()), s.x, s.y, s.z, 0, 0, 0, 0};
     switch (c.shape()) {
         case Collider::Shape::Box: {
@@ -166,6 +165,8 @@ bool BodyAlive(const PhysicsBody* b) {
 }
 
 PhysicsSystem::Impl::Impl() {
+    // Only what is awake or was moved by us has its bounds refreshed: resting scenery costs no time.
+    world.setForceUpdateAllAabbs(false);
     filter = std::make_unique<LayerFilter>();
     world.getPairCache()->setOverlapFilterCallback(filter.get());
     world.setGravity(ToBt(Physics::gravity));
@@ -189,10 +190,36 @@ void PhysicsSystem::Impl::Register(Collider& c) {
     byCollider[&c] = body.get();
     PhysicsBody* raw = body.get();
     bodies.push_back(std::move(body));
+    SetMovable(*raw, !c.gameObject().isStatic);
     SyncBody(*raw);
 }
 
+void PhysicsSystem::Impl::SetMovable(PhysicsBody& b, bool on) {
+    if (b.movable == on) return;
+    b.movable = on;
+    if (on)
+        movable.push_back(&b);
+    else
+        std::erase(movable, &b);
+}
+
+void PhysicsSystem::Impl::SetTrigger(PhysicsBody& b, bool on) {
+    if (b.trigger == on) return;
+    b.trigger = on;
+    if (on)
+        triggers.push_back(&b);
+    else
+        std::erase(triggers, &b);
+}
+
+void PhysicsSystem::Impl::WakeAll() {
+    for (PhysicsBody* b : movable)
+        if (b->kind == PhysicsBody::Kind::Dynamic && b->inWorld) b->object->activate(true);
+}
+
 void PhysicsSystem::Impl::Remove(PhysicsBody& b) {
+    // What rested on it must fall.
+    if (b.inWorld) WakeAll();
     if (b.inWorld) world.removeRigidBody(b.object.get());
     b.inWorld = false;
     b.removed = true;
@@ -200,8 +227,12 @@ void PhysicsSystem::Impl::Remove(PhysicsBody& b) {
     b.insideRefs.clear();
     auto it = byCollider.find(b.raw);
     if (it != byCollider.end() && it->second == &b) byCollider.erase(it);
+    SetMovable(b, false);
+    SetTrigger(b, false);
+    std::erase(placed, &b);
+    haveRemoved = true;
     // A destroyed collider leaves triggers without a report: there is nothing left to hand over.
-    for (auto& other : bodies) {
+    for (PhysicsBody* other : triggers) {
         for (size_t i = 0; i < other->inside.size();) {
             if (other->inside[i] == &b) {
                 other->inside.erase(other->inside.begin() + static_cast<long>(i));
@@ -218,6 +249,10 @@ void PhysicsSystem::Impl::Clear() {
         if (b->inWorld) world.removeRigidBody(b->object.get());
     bodies.clear();
     byCollider.clear();
+    movable.clear();
+    placed.clear();
+    triggers.clear();
+    haveRemoved = false;
 }
 
 void PhysicsSystem::Impl::Rebuild(PhysicsBody& b, Collider& c) {
@@ -232,7 +267,9 @@ void PhysicsSystem::Impl::Rebuild(PhysicsBody& b, Collider& c) {
         keep = true;
     }
 
-    auto key = ShapeKeyOf(c);
+    const Transform& t = c.gameObject().transform();
+    Vector3 scale = Abs(t.lossyScale());
+    auto key = ShapeKeyOf(c, scale);
     if (!b.shape || key != b.shapeKey) {
         b.object.reset();  // the old object points at the old shape
         BuildShape(b, c);
@@ -252,7 +289,13 @@ void PhysicsSystem::Impl::Rebuild(PhysicsBody& b, Collider& c) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     b.object->setCollisionFlags(flags);
-    if (b.kind != PhysicsBody::Kind::Static) b.object->setActivationState(DISABLE_DEACTIVATION);
+    // Simulated bodies may fall asleep at rest (and wake by the rules in AnythingAwake and SyncBody);
+    // bodies we move ourselves stay awake so that the simulation sees them move; what never moves
+    // by itself sleeps, and PlaceAtObject updates it.
+    if (b.kind == PhysicsBody::Kind::Kinematic || b.kind == PhysicsBody::Kind::Character)
+        b.object->setActivationState(DISABLE_DEACTIVATION);
+    else if (b.kind == PhysicsBody::Kind::Static)
+        b.object->setActivationState(ISLAND_SLEEPING);
     if (b.kind == PhysicsBody::Kind::Dynamic) {
         Rigidbody* rb = b.rigidbody.get();
         if (keep) {
@@ -266,10 +309,12 @@ void PhysicsSystem::Impl::Rebuild(PhysicsBody& b, Collider& c) {
     world.addRigidBody(b.object.get());
     b.inWorld = true;
     b.matrixVersion = g_matrixVersionSeen;
-    const Transform& t = c.gameObject().transform();
     b.lastPosition = t.position();
     b.lastRotation = t.rotation();
+    b.lastScale = scale;
+    b.poseVersion = t.version();
     b.havePose = true;
+    if (b.kind != PhysicsBody::Kind::Dynamic) placed.push_back(&b);
 }
 
 void PhysicsSystem::Impl::PlaceAtObject(PhysicsBody& b) {
@@ -282,6 +327,12 @@ void PhysicsSystem::Impl::PlaceAtObject(PhysicsBody& b) {
     const Transform& t = c->gameObject().transform();
     b.lastPosition = t.position();
     b.lastRotation = t.rotation();
+    b.poseVersion = t.version();
+    // A body put somewhere by a script is awake there; what we placed may wake sleeping ones.
+    if (b.kind == PhysicsBody::Kind::Dynamic)
+        b.object->activate(true);
+    else
+        placed.push_back(&b);
 }
 
 void PhysicsSystem::Impl::SyncBody(PhysicsBody& b) {
@@ -291,6 +342,7 @@ void PhysicsSystem::Impl::SyncBody(PhysicsBody& b) {
         return;
     }
     if (!c->isActiveAndEnabled()) {
+        if (b.inWorld) WakeAll();
         if (b.inWorld) world.removeRigidBody(b.object.get());
         b.inWorld = false;
         // A switched-off trigger says nothing more about what was inside it.
@@ -302,6 +354,8 @@ void PhysicsSystem::Impl::SyncBody(PhysicsBody& b) {
     if (b.findRigidbody) {
         b.rigidbody = c->attachedRigidbody();
         b.findRigidbody = false;
+        // A rigid body moves even what was marked static.
+        if (b.rigidbody) SetMovable(b, true);
     }
     Rigidbody* rb = b.rigidbody.get();
     PhysicsBody::Kind kind = PhysicsBody::Kind::Static;
@@ -314,29 +368,38 @@ void PhysicsSystem::Impl::SyncBody(PhysicsBody& b) {
     int layer = c->gameObject().layer;
     float mass = rb ? rb->mass : 0.0f;
 
+    // The transform is read only when it says it may have changed since we last read it.
+    const Transform& t = c->gameObject().transform();
+    const bool mayHaveMoved = !b.havePose || t.version() != b.poseVersion;
+    const Vector3 scale = mayHaveMoved ? Abs(t.lossyScale()) : b.lastScale;
     bool rebuild = !b.inWorld || kind != b.kind || trigger != b.trigger || layer != b.layer ||
                    (kind == PhysicsBody::Kind::Dynamic && mass != b.mass) ||
-                   b.matrixVersion != g_matrixVersionSeen || ShapeKeyOf(*c) != b.shapeKey;
+                   b.matrixVersion != g_matrixVersionSeen || ShapeKeyOf(*c, scale) != b.shapeKey;
     if (rebuild) {
         if (trigger != b.trigger) {
             b.inside.clear();
             b.insideRefs.clear();
         }
         b.kind = kind;
-        b.trigger = trigger;
+        SetTrigger(b, trigger);
         b.layer = layer;
         b.mass = mass;
         Rebuild(b, *c);
-    } else {
-        const Transform& t = c->gameObject().transform();
+    } else if (mayHaveMoved) {
         Vector3 p = t.position();
         Quaternion q = t.rotation();
         if (!SamePose(p, q, b.lastPosition, b.lastRotation)) PlaceAtObject(b);
+        b.lastScale = scale;
+        b.poseVersion = t.version();
     }
 
     if (kind == PhysicsBody::Kind::Dynamic && rb) {
         btRigidBody& o = *b.object;
-        o.setGravity(rb->useGravity ? ToBt(Physics::gravity) : btVector3(0, 0, 0));
+        // A push or a new velocity wakes a sleeping body, or Bullet would ignore it.
+        if (rb->velocityDirty || !rb->pendingForces().empty()) o.activate(true);
+        btVector3 gravity = rb->useGravity ? ToBt(Physics::gravity) : btVector3(0, 0, 0);
+        if (gravity != o.getGravity()) o.activate(true);
+        o.setGravity(gravity);
         o.setDamping(std::clamp(rb->drag, 0.0f, 1.0f), std::clamp(rb->angularDrag, 0.0f, 1.0f));
         if (rb->velocityDirty) {
             o.setLinearVelocity(ToBt(rb->velocity()));
@@ -397,11 +460,17 @@ void PhysicsSystem::Impl::SyncBody(PhysicsBody& b) {
 void PhysicsSystem::Impl::SyncAll() {
     g_matrixVersionSeen = Physics::MatrixVersion();
     world.setGravity(ToBt(Physics::gravity));
-    for (size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
+    // Index loop over a copy: a sync may remove a body (its collider is gone), which edits the list.
+    std::vector<PhysicsBody*> list = movable;
+    for (PhysicsBody* b : list)
+        if (!b->removed) SyncBody(*b);
     // Forget what is gone for good.
-    std::erase_if(bodies, [](const std::unique_ptr<PhysicsBody>& b) { return b->removed; });
+    if (haveRemoved) {
+        std::erase_if(bodies, [](const std::unique_ptr<PhysicsBody>& b) { return b->removed; });
+        haveRemoved = false;
+    }
     // Triggers may still list a removed body: drop those entries.
-    for (auto& b : bodies) {
+    for (PhysicsBody* b : triggers) {
         for (size_t i = 0; i < b->inside.size();) {
             if (!b->insideRefs[i]) {
                 b->inside.erase(b->inside.begin() + static_cast<long>(i));
@@ -413,15 +482,59 @@ void PhysicsSystem::Impl::SyncAll() {
     }
 }
 
+bool PhysicsSystem::Impl::AnythingAwake() {
+    std::vector<PhysicsBody*> sleeping;
+    bool awake = false;
+    for (PhysicsBody* b : movable) {
+        if (b->kind != PhysicsBody::Kind::Dynamic || !b->inWorld) continue;
+        if (b->object->isActive())
+            awake = true;
+        else
+            sleeping.push_back(b);
+    }
+    // What we moved ourselves (a door, the player) wakes a sleeping body it now touches, as the
+    // simulation would have.
+    if (!awake) {
+        const btVector3 margin(0.05f, 0.05f, 0.05f);
+        for (PhysicsBody* s : sleeping) {
+            const btBroadphaseProxy* sp = s->object->getBroadphaseHandle();
+            for (PhysicsBody* p : placed) {
+                if (p->removed || !p->inWorld) continue;
+                const btBroadphaseProxy* pp = p->object->getBroadphaseHandle();
+                if (sp && pp && TestAabbAgainstAabb2(sp->m_aabbMin - margin, sp->m_aabbMax + margin, pp->m_aabbMin,
+                                                      pp->m_aabbMax)) {
+                    s->object->activate(true);
+                    awake = true;
+                    break;
+                }
+            }
+        }
+    }
+    placed.clear();
+    return awake;
+}
+
 void PhysicsSystem::Impl::Step(float dt) {
     if (dt <= 0) return;
-    world.stepSimulation(dt, 0);
-    WriteBack();
+    // Bullet's step walks every body it has, scenery included; it is only needed while something is
+    // simulated and awake. Everything else we place ourselves, and triggers and queries ask the world
+    // directly.
+    if (AnythingAwake()) {
+        world.stepSimulation(dt, 0);
+        WriteBack();
+    }
     UpdateTriggers();
 }
 
+void PhysicsSystem::Impl::SyncEverything() {
+    g_matrixVersionSeen = Physics::MatrixVersion();
+    for (size_t i = 0; i < bodies.size(); ++i)
+        if (!bodies[i]->removed && !bodies[i]->movable) SyncBody(*bodies[i]);
+    SyncAll();
+}
+
 void PhysicsSystem::Impl::WriteBack() {
-    for (auto& bp : bodies) {
+    for (PhysicsBody* bp : movable) {
         PhysicsBody& b = *bp;
         Collider* cp = b.collider.get();
         if (!cp || !b.usable() || b.kind != PhysicsBody::Kind::Dynamic) continue;
@@ -434,6 +547,7 @@ void PhysicsSystem::Impl::WriteBack() {
         t.SetPosition(pos);
         b.lastPosition = t.position();
         b.lastRotation = t.rotation();
+        b.poseVersion = t.version();
         if (Rigidbody* rb = b.rigidbody.get())
             rb->StoreSimulatedVelocity(FromBt(b.object->getLinearVelocity()),
                                        FromBt(b.object->getAngularVelocity()));
@@ -470,7 +584,7 @@ void PhysicsSystem::Impl::UpdateTriggers() {
         bool enter;
     };
     std::vector<Event> events;
-    for (auto& bp : bodies) {
+    for (PhysicsBody* bp : triggers) {
         PhysicsBody& t = *bp;
         if (!t.usable() || !t.trigger) continue;
         OverlapCollector cb(t.object.get());

@@ -46,10 +46,16 @@ struct PhysicsBody {
     bool inWorld = false;
     bool removed = false;
 
-    // Pose of the object as last seen or written, to tell a script's move from our own.
+    // Pose of the object as last seen or written, to tell a script's move from our own; the transform's
+    // version when it was read, so that an unmoved object is not read again.
     Vector3 lastPosition{};
     Quaternion lastRotation{};
+    Vector3 lastScale{};
+    uint32_t poseVersion = 0;
     bool havePose = false;
+    // On an object that may move (not static, or with a rigid body): checked at every sync. The others
+    // are read when they register, are switched on or off, or at an explicit full sync.
+    bool movable = false;
 
     // For triggers: what is inside now, in the order it entered.
     std::vector<PhysicsBody*> inside;
@@ -71,15 +77,26 @@ struct PhysicsSystem::Impl {
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
     std::unordered_map<Collider*, PhysicsBody*> byCollider;
+    std::vector<PhysicsBody*> movable;   // what a sync looks at
+    std::vector<PhysicsBody*> triggers;  // what reports enter and leave
+    std::vector<PhysicsBody*> placed;    // moved by us since the last step, not simulated
+    bool haveRemoved = false;
 
     PhysicsBody* Find(const Collider* c) const;
     void Register(Collider& c);
     void Remove(PhysicsBody& b);
     void Clear();
+    // The movable bodies; SyncEverything also reads the static ones again.
     void SyncAll();
+    void SyncEverything();
     void SyncBody(PhysicsBody& b);
+    void SetMovable(PhysicsBody& b, bool on);
+    void SetTrigger(PhysicsBody& b, bool on);
     void Rebuild(PhysicsBody& b, Collider& c);
     void Step(float dt);
+    // Whether a simulated body is awake, waking the sleeping ones that what was placed now touches.
+    bool AnythingAwake();
+    void WakeAll();
     void WriteBack();
     void UpdateTriggers();
     // Places a body at the object's pose now (the capsule after a Move).

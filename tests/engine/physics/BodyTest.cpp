@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "PhysicsFixture.h"
 
 namespace engine::test {
@@ -16,6 +18,50 @@ TEST_F(BodyTest, DynamicBodyFallsAndRestsOnTheFloor) {
     Step(150);
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
     EXPECT_NEAR(crate->GetComponent<Rigidbody>()->velocity().y, 0.0f, 0.05f);
+}
+
+// A body at rest falls asleep (the world then stops stepping); whatever would move it wakes it.
+TEST_F(BodyTest, ABodyAsleepAtRestWakesForWhatMovesIt) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& floor, GameObject& crate, GameObject& pusher)> act;
+        std::function<bool(GameObject& crate)> moved;
+    };
+    const Case cases[] = {
+        {"a push", [](GameObject&, GameObject& crate, GameObject&) {
+             crate.GetComponent<Rigidbody>()->AddForce({3, 0, 0}, ForceMode::VelocityChange);
+         },
+         [](GameObject& crate) { return crate.transform().position().x > 0.5f; }},
+        {"its floor switched off", [](GameObject& floor, GameObject&, GameObject&) {
+             floor.GetComponent<BoxCollider>()->enabled = false;
+         },
+         [](GameObject& crate) { return crate.transform().position().y < 0.0f; }},
+        {"its floor destroyed", [](GameObject& floor, GameObject&, GameObject&) {
+             floor.scene().Destroy(&floor);
+         },
+         [](GameObject& crate) { return crate.transform().position().y < 0.0f; }},
+        {"a kinematic board moved into it", [](GameObject&, GameObject&, GameObject& pusher) {
+             pusher.transform().SetPosition({-0.6f, 0.5f, 0});
+         },
+         [](GameObject& crate) { return crate.transform().position().x > 0.05f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene.DestroyAll();
+        GameObject* floor = Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+        floor->isStatic = true;
+        GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+        Body(crate);
+        GameObject* pusher = Box("Board", {-3, 0.5f, 0}, {0.4f, 1, 2});
+        Body(pusher)->isKinematic = true;
+        Start();
+        Step(200);  // four seconds: long enough to fall asleep
+        ASSERT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+        ASSERT_NEAR(crate->transform().position().x, 0.0f, 0.01f);
+        c.act(*floor, *crate, *pusher);
+        Step(30);
+        EXPECT_TRUE(c.moved(*crate)) << crate->transform().position().x << " " << crate->transform().position().y;
+    }
 }
 
 TEST_F(BodyTest, ForceModesChangeVelocityByMassAndStep) {

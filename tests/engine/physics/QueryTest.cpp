@@ -95,6 +95,44 @@ TEST_F(QueryTest, MovedAndDisabledCollidersAfterSync) {
     EXPECT_TRUE(Physics::Raycast({5, 0, 0}, {0, 0, 1}, 10.0f, Layers::Mask(Layers::CamRayCast)));
 }
 
+TEST_F(QueryTest, StaticCollidersAreReadWhenTheyWakeOrSwitchNotAtEveryStep) {
+    GameObject* holder = scene.CreateGameObject("Holder");
+    GameObject* wall = Box("Wall", {0, 0, 3}, {1, 1, 1});
+    wall->transform().SetParent(&holder->transform());
+    wall->isStatic = true;
+    auto* collider = wall->GetComponent<BoxCollider>();
+    Start();
+    auto hitsAt = [](float x) { return Physics::Raycast({x, 0, 0}, {0, 0, 1}, 10.0f); };
+    EXPECT_TRUE(hitsAt(0));
+
+    // A static object is trusted not to move: the steps leave its body where it was.
+    wall->transform().SetPosition({5, 0, 3});
+    Step(3);
+    EXPECT_TRUE(hitsAt(0));
+    EXPECT_FALSE(hitsAt(5));
+    // An explicit sync reads it again.
+    Physics::SyncTransforms();
+    EXPECT_FALSE(hitsAt(0));
+    EXPECT_TRUE(hitsAt(5));
+
+    // Switching it off or on, or its parent, takes effect at once, with no step between.
+    collider->enabled = false;
+    EXPECT_FALSE(hitsAt(5));
+    collider->enabled = true;
+    EXPECT_TRUE(hitsAt(5));
+    holder->SetActive(false);
+    EXPECT_FALSE(hitsAt(5));
+    holder->SetActive(true);
+    EXPECT_TRUE(hitsAt(5));
+
+    // A rigid body makes it one that moves after all.
+    wall->AddComponent<Rigidbody>()->isKinematic = true;
+    wall->transform().SetPosition({-5, 0, 3});
+    Step();
+    EXPECT_FALSE(hitsAt(5));
+    EXPECT_TRUE(hitsAt(-5));
+}
+
 TEST_F(QueryTest, RotatedAndScaledParentsMoveTheShape) {
     GameObject* pivot = scene.CreateGameObject("Pivot");
     GameObject* door = scene.CreateGameObject("Door", &pivot->transform());
