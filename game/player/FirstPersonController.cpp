@@ -81,13 +81,17 @@ void FirstPersonController::DesktopControls() {
     m_MouseLook.UpdateCursorLock(scene());
 
     // The keys do what the on-screen buttons do, through the same handlers.
+    const bool crouch = WasBoundKeyPressed(KeyAction::Crouch), act = WasBoundKeyPressed(KeyAction::Interact),
+               light = WasBoundKeyPressed(KeyAction::Flashlight), inventory = WasBoundKeyPressed(KeyAction::Inventory);
+    // Looked up only on a key press: the frames without one cost no walk through the scene.
+    if (!crouch && !act && !light && !inventory) return;
     engine::GameObject* player = scene().FindWithTag("Player");
     engine::GameObject* hub = scene().FindWithTag("Internal");
-    if (WasBoundKeyPressed(KeyAction::Crouch) && player) player->SendMessage("Crouch");
-    if (WasBoundKeyPressed(KeyAction::Interact) && player) player->SendMessage("TakeAction");
-    if (WasBoundKeyPressed(KeyAction::Flashlight) && hub) hub->SendMessage("Zibintuvelis");
+    if (crouch && player) player->SendMessage("Crouch");
+    if (act && player) player->SendMessage("TakeAction");
+    if (light && hub) hub->SendMessage("Zibintuvelis");
     // The inventory view needs the scene's inventory; without one it would only blank the screen.
-    if (WasBoundKeyPressed(KeyAction::Inventory) && hub && scene().Find("Inventory")) hub->SendMessage("Inventory");
+    if (inventory && hub && scene().Find("Inventory")) hub->SendMessage("Inventory");
 }
 
 void FirstPersonController::FixedUpdate() {
