@@ -2,9 +2,10 @@
 //
 //   bench_game [--scene=FILE] [--chase-scene=FILE] [benchmark flags]
 //
-// BM_SceneFrameWalking/N  the player walks back and forth across the scene (default the test house)
-//                         with N extra static boxes (mesh and collider) set around it: the figure
-//                         should not grow with N.
+// BM_SceneFrameWalking/N/D  the player walks back and forth across the scene (default the test
+//                         house) with N extra static boxes (mesh and collider) set around it: the
+//                         figure should not grow with N. D=1 adds a box with a rigid body that falls
+//                         onto the scenery and comes to rest there.
 // BM_ChaseFrame           the ghost chases the player in the last chapter (default the ghost's test
 //                         level loaded as that chapter); the player keeps out of reach.
 // BM_SceneLoad            loading the scene and its first frame, assets made afresh each time.
@@ -77,7 +78,19 @@ void AddStaticBoxes(engine::Scene& scene, int count) {
 void BM_SceneFrameWalking(benchmark::State& state) {
     World w(DUSK_SOURCE_ROOT);
     w.engine->LoadSceneFileNow(g_scene);
-    AddStaticBoxes(*w.engine->activeScene(), static_cast<int>(state.range(0)));
+    engine::Scene& scene = *w.engine->activeScene();
+    AddStaticBoxes(scene, static_cast<int>(state.range(0)));
+    if (state.range(1)) {
+        engine::GameObject* stand = scene.CreateGameObject("BenchStand");
+        stand->isStatic = true;
+        stand->transform().SetPosition({200, -1, 0});
+        stand->AddComponent<engine::BoxCollider>()->size = {4, 1, 4};
+        engine::GameObject* crate = scene.CreateGameObject("BenchCrate");
+        crate->transform().SetPosition({200, 1.5f, 0});
+        crate->AddComponent<engine::MeshRenderer>();
+        crate->AddComponent<engine::BoxCollider>();
+        crate->AddComponent<engine::Rigidbody>();
+    }
     for (int i = 0; i < 10; ++i) w.Frame();
     long frame = 0;
     for (auto _ : state) {
@@ -87,7 +100,10 @@ void BM_SceneFrameWalking(benchmark::State& state) {
     }
     state.counters["objects"] = static_cast<double>(w.engine->activeScene()->AllObjects().size());
 }
-BENCHMARK(BM_SceneFrameWalking)->Arg(0)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrameWalking)
+    ->ArgsProduct({{0, 2000, 5000}, {0, 1}})
+    ->ArgNames({"static", "dynamic"})
+    ->Unit(benchmark::kMicrosecond);
 
 // A data root whose build list has the given scene as its last chapter, beside the real data.
 struct HuntRoot {
