@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -358,9 +359,16 @@ void Report(const std::string& line) {
 
 // Reads the whole file. Returns nullopt with errno-style text in `error` on failure.
 std::optional<std::string> ReadFile(const fs::path& file, std::string& error) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe put there after the check cannot stall the start.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = ErrnoText(errno);
+        return std::nullopt;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        ::close(fd);
         return std::nullopt;
     }
     std::string data;
@@ -431,6 +439,31 @@ std::string TempPrefix(const fs::path& file) {
     return file.filename().string() + ".tmp-";
 }
 
+// What a symlinked preferences file points at, followed to the end, so that saving replaces the
+// target and keeps the link. A dangling link gives the path it names; a loop gives up on the way.
+fs::path FollowLinks(const fs::path& file) {
+    fs::path at = file;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec)) || ec) return at;
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec) return at;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return at;
+}
+
+const char* KindOf(fs::file_type t) {
+    switch (t) {
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::fifo: return "a named pipe";
+        case fs::file_type::character:
+        case fs::file_type::block: return "a device";
+        case fs::file_type::socket: return "a socket";
+        default: return "not a regular file";
+    }
+}
+
 // A save that was killed leaves its temporary file behind; remove those whose writer is gone.
 void RemoveStaleTemps(const fs::path& file) {
     const std::string prefix = TempPrefix(file);
@@ -439,6 +472,8 @@ void RemoveStaleTemps(const fs::path& file) {
     for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc) || it->is_symlink(typeEc)) continue;
         auto pid = ParseNumber<pid_t>(std::string_view(name).substr(prefix.size()));
         if (!pid || *pid <= 0 || *pid == ::getpid()) continue;
         if (::kill(*pid, 0) == -1 && errno == ESRCH) {
@@ -466,33 +501,40 @@ bool SameBits(const std::variant<int, float, std::string>& a,
 
 // ---------------------------------------------------------------------------------------------------
 
-void PrefsStore::Open(const fs::path& file) {
+bool PrefsStore::Open(const fs::path& file) {
     values_.clear();
     path_ = file;
     saveBlocked_.clear();
+    openError_.clear();
     dirty_ = false;
 
+    const fs::path target = FollowLinks(file);
     std::error_code ec;
-    const fs::file_status st = fs::status(file, ec);
+    const fs::file_status st = fs::status(target, ec);
     // First run, the folder does not exist yet, or the path runs under a regular file (Save() will
     // then say why it cannot write).
-    if (st.type() == fs::file_type::not_found) return;
+    if (st.type() == fs::file_type::not_found) return true;
     if (ec) {
         // Cannot even look at it: leave it alone rather than overwrite it blindly.
         saveBlocked_ = "it could not be checked (" + ec.message() + ")";
         Report(file.string() + " cannot be checked (" + ec.message() +
                "); starting with empty preferences that will not be saved");
-        return;
+        return true;
+    }
+    // A folder, pipe or device is nobody's damaged preferences: it is neither read, renamed nor
+    // replaced. The caller decides whether to run on without saving.
+    if (st.type() != fs::file_type::regular) {
+        openError_ = file.string() + " is " + KindOf(st.type()) + ", not a preferences file";
+        saveBlocked_ = openError_;
+        return false;
     }
 
-    RemoveStaleTemps(file);
+    RemoveStaleTemps(target);
 
     std::string problem;
     std::string readError;
     ValueMap loaded;
-    if (st.type() != fs::file_type::regular) {
-        problem = "is not a regular file";
-    } else if (std::optional<std::string> text = ReadFile(file, readError)) {
+    if (std::optional<std::string> text = ReadFile(target, readError)) {
         problem = ParseFile(*text, loaded);
     } else {
         problem = "cannot be read (" + readError + ")";
@@ -500,11 +542,11 @@ void PrefsStore::Open(const fs::path& file) {
 
     if (problem.empty()) {
         values_ = std::move(loaded);
-        return;
+        return true;
     }
 
     std::string moveError;
-    if (std::optional<fs::path> moved = SetAside(file, moveError)) {
+    if (std::optional<fs::path> moved = SetAside(target, moveError)) {
         Report(file.string() + " " + problem + "; moved it to " + moved->string() +
                " and started with empty preferences");
     } else {
@@ -512,6 +554,7 @@ void PrefsStore::Open(const fs::path& file) {
         Report(file.string() + " " + problem + " and could not be moved aside (" + moveError +
                "); starting with empty preferences that will not be saved");
     }
+    return true;
 }
 
 int PrefsStore::GetInt(const std::string& key, int def) const {
@@ -628,17 +671,22 @@ bool PrefsStore::Save() {
         return false;
     };
 
-    const fs::path dir = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
+    // The new file replaces the link's target, in the target's folder, so the link stays a link.
+    const fs::path real = FollowLinks(path_);
+    const fs::path dir = real.has_parent_path() ? real.parent_path() : fs::path(".");
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return fail("creating " + dir.string(), ec.value());
 
     const std::string text = ToText();
     // One temporary name per process: two running copies of the game never write into the same file.
-    const fs::path temp = dir / (TempPrefix(path_) + std::to_string(::getpid()));
+    const fs::path temp = dir / (TempPrefix(real) + std::to_string(::getpid()));
 
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return fail("creating " + temp.string(), errno);
+    // The player's choice of mode (a file kept private, say) survives the save.
+    struct stat old{};
+    if (::stat(real.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
     if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
@@ -650,7 +698,7 @@ bool PrefsStore::Save() {
         ::unlink(temp.c_str());
         return fail("writing " + temp.string(), err);
     }
-    if (::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (::rename(temp.c_str(), real.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
         return fail("replacing the file", err);

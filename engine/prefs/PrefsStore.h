@@ -5,7 +5,8 @@
 // Reading follows the platform-store conventions game code was written against: an absent key, or a
 // key that holds a value of another type, reads as the given default (0, 0.0, "").
 //
-// The file is replaced atomically, so a crash or a kill leaves either the previous or the new contents.
+// The file is replaced atomically, so a crash or a kill leaves either the previous or the new contents;
+// the replacement keeps the old file's mode.
 // A file that cannot be read back (damaged, truncated, foreign, or from a newer build) is renamed aside,
 // never deleted, and the store starts empty.
 //
@@ -31,7 +32,11 @@ public:
 
     // Attaches the store to `file` and loads it if it exists. Current contents are dropped first.
     // A file that cannot be loaded is moved to `<file>.bad-<time>` and one line on stderr says so.
-    void Open(const std::filesystem::path& file);
+    // A symlink is followed: its target is read and replaced, the link stays. Returns false, prints
+    // nothing and touches nothing when the path is a folder, pipe, device or socket: openError()
+    // then says so, and the store stays in memory and refuses to save.
+    bool Open(const std::filesystem::path& file);
+    const std::string& openError() const { return openError_; }
 
     // The file this store saves to; empty for an in-memory store.
     const std::filesystem::path& path() const { return path_; }
@@ -78,6 +83,7 @@ private:
     std::filesystem::path path_;
     // Set when a damaged file could not be moved aside: saving would destroy it, so Save() refuses.
     std::string saveBlocked_;
+    std::string openError_;
     bool dirty_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -459,17 +460,80 @@ TEST(PrefsFile, UnreadableFilesAreSetAsideAndTheStoreStartsEmpty) {
     }
 }
 
-TEST(PrefsFile, AFolderInPlaceOfTheFileIsSetAside) {
+TEST(PrefsFile, WhatIsNotARegularFileIsLeftAloneAndNeverSaved) {
     TempDir dir;
-    const fs::path file = dir / "prefs.txt";
-    fs::create_directory(file);
-    WriteFile(file / "inside", "kept");
-    PrefsStore store;
-    const std::string err = OpenCapturingStderr(store, file);
-    EXPECT_NE(err.find("is not a regular file"), std::string::npos) << err;
-    const std::vector<fs::path> bad = BadCopies(dir.path());
-    ASSERT_EQ(bad.size(), 1u);
-    EXPECT_EQ(ReadFile(bad[0] / "inside"), "kept");
+    const fs::path folder = dir / "folder";
+    fs::create_directory(folder);
+    WriteFile(folder / "inside", "kept");
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        fs::path file;
+        const char* is;
+    };
+    std::vector<Case> cases = {{folder, "is a folder"}, {pipe, "is a named pipe"}};
+    // A device node of our own (the null device's numbers), rather than /dev/null itself: a store
+    // that renamed what it was given would move a real device when the test runs as root.
+    const fs::path device = dir / "device";
+    const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    if (haveDevice) cases.push_back({device, "is a device"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        PrefsStore store;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(store.Open(c.file));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the caller reports it";
+        EXPECT_NE(store.openError().find(c.file.string() + " " + c.is), std::string::npos) << store.openError();
+        store.SetInt("k", 1);
+        bool ok = true;
+        const std::string err = SaveCapturingStderr(store, ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(CountLines(err), 1u) << err;
+    }
+    // Everything is where it was, as it was.
+    std::vector<std::string> names = {"folder", "pipe"};
+    if (haveDevice) names.insert(names.begin(), "device");
+    EXPECT_EQ(FileNames(dir.path()), names);
+    EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"inside"}));
+    EXPECT_EQ(ReadFile(folder / "inside"), "kept");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    if (haveDevice) {
+        EXPECT_TRUE(fs::is_character_file(device));
+    }
+}
+
+TEST(PrefsFile, ASymlinkedFileKeepsItsLinkAndTheFileItsMode) {
+    TempDir dir;
+    fs::create_directory(dir / "real");
+    const fs::path target = dir / "real" / "prefs.txt";
+    {
+        PrefsStore first(target);
+        first.SetInt("v", 1);
+        ASSERT_TRUE(first.Save());
+    }
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path link = dir / "prefs.txt";
+    fs::create_symlink(fs::path("real") / "prefs.txt", link);
+
+    PrefsStore store(link);
+    EXPECT_EQ(store.GetInt("v"), 1);
+    store.SetInt("v", 2);
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), fs::path("real") / "prefs.txt");
+    EXPECT_EQ(PrefsStore(target).GetInt("v"), 2);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // The temporary file was made beside the target, and nothing else is left behind.
+    EXPECT_EQ(FileNames(dir / "real"), (std::vector<std::string>{"prefs.txt"}));
+
+    // A link to a file not made yet: the first save makes the file, not a file over the link.
+    const fs::path dangling = dir / "later.txt";
+    fs::create_symlink(fs::path("real") / "later.txt", dangling);
+    PrefsStore later(dangling);
+    later.SetInt("w", 3);
+    ASSERT_TRUE(later.Save());
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(PrefsStore(dir / "real" / "later.txt").GetInt("w"), 3);
 }
 
 TEST(PrefsFile, SettingAsideNeverOverwritesAnEarlierCopy) {
