@@ -219,6 +219,7 @@ void Button::Describe(TypeBuilder<Button>& t) {
 
 float Slider::Clamp(float v) const {
     float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    if (std::isnan(v)) v = lo;  // clamp lets NaN through
     v = std::clamp(v, lo, hi);
     return wholeNumbers ? std::round(v) : v;
 }

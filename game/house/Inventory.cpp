@@ -19,6 +19,7 @@ namespace {
 constexpr float kItemSpacing = 0.5f;
 constexpr float kGlideRate = 10.0f;
 constexpr const char* kBatteryCopy = "baterijaInv";
+constexpr int kMaxSpareBatteries = 99;
 constexpr const char* kFlashlightCopy = "zibintuvelisInv";
 
 struct ItemKind {
@@ -76,8 +77,10 @@ void Inventory::Start() {
     if (engine::GameObject* hub = scene().FindWithTag(kInternal))
         gTranslate = hub->GetComponent<GameplayTranslate>();
 
-    // The spare batteries brought from the last chapter.
-    const int spare = engine::PlayerPrefs::GetInt(PrefKeys::skevan_has_batteries, 0);
+    // The spare batteries brought from the last chapter. Each is an object, so the stored count is
+    // clamped to what a player can gather (the house's batteries and one per rewarded advertisement):
+    // a damaged or edited file must not turn into millions of objects.
+    const int spare = std::clamp(engine::PlayerPrefs::GetInt(PrefKeys::skevan_has_batteries, 0), 0, kMaxSpareBatteries);
     for (int i = 0; i < spare; ++i) AddItem("baterija");
     // Chapters 2 and 3 begin with the flashlight in hand.
     const int sceneNo = scene().buildIndex();

@@ -95,6 +95,8 @@ Quaternion MouseLook::ClampRotationAroundXAxis(Quaternion q) const {
 }
 
 void MouseLook::SetSensitivity(float sensitivity) {
+    // A stored NaN or infinity would turn the view into NaN; it is no setting.
+    if (!std::isfinite(sensitivity)) return;
     if (sensitivity < 0.1f) sensitivity = 0.01f;
     XSensitivity = sensitivity;
     YSensitivity = sensitivity;
