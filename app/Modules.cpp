@@ -4,6 +4,7 @@
 
 #include "app/Identity.h"
 #include "engine/animation/Animation.h"
+#include "engine/automation/Script.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -14,6 +15,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Render.h"
 #include "backends/desktop/Desktop.h"
+#include "backends/openal/SoundDevice.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTypes.h"
 
@@ -52,12 +54,15 @@ void InstallModules(engine::Engine& engine, const ModuleOptions& options) {
     // Navigation reads the physics colliders, so it comes after physics.
     engine::InstallNavigation(engine);
     engine::InstallAnimation(engine);
-    engine::AudioBackendKind audio = engine::AudioBackendKind::Null;
-    if (!options.audioOut.empty())
-        audio = engine::AudioBackendKind::File;
-    else if (!options.headless)
-        audio = engine::AudioBackendKind::OpenAL;
-    engine::InstallAudio(engine, audio, options.audioOut);
+    if (!options.audioOut.empty()) {
+        engine::InstallAudio(engine, engine::AudioBackendKind::File, options.audioOut);
+    } else if (!options.headless) {
+        std::unique_ptr<engine::AudioBackend> device = engine::OpenSoundDevice();
+        if (!device) std::cerr << "duskhouse: no sound device: playing silently\n";
+        engine::InstallAudio(engine, std::move(device));
+    } else {
+        engine::InstallAudio(engine);
+    }
     // Added before the UI so that the UI's step sees this frame's screen size.
     auto* follow = engine.AddSystem(std::make_unique<UiFollowsScreen>());
     follow->Follow(&engine::InstallUi(engine));
@@ -67,14 +72,58 @@ void InstallModules(engine::Engine& engine, const ModuleOptions& options) {
     engine::Application::SetUrlOpener(options.headless ? nullptr : std::make_unique<engine::SpawnUrlOpener>());
 }
 
-int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
+namespace {
+
+engine::DesktopOptions GameDesktop(const WindowOptions& options) {
     engine::DesktopOptions desktop;
     SetGameIdentity(desktop);
     desktop.fullscreen = options.fullscreen;
     desktop.screenshotFile = options.screenshotFile;
     desktop.screenshotFrame = options.screenshotFrame;
     desktop.maxFrames = options.maxFrames;
+    return desktop;
+}
+
+// The UI's quads, drawn by the renderer over the picture.
+void DrawUi(engine::Engine& engine, engine::DesktopOptions& desktop) {
     engine::UiSystem* ui = engine.GetSystem<engine::UiSystem>();
     desktop.ui = [ui]() -> const engine::UiDrawData* { return ui ? &ui->drawData() : nullptr; };
-    return engine::RunDesktop(engine, desktop);
+}
+
+class DrawnFrames : public engine::ScriptFrames {
+public:
+    explicit DrawnFrames(std::unique_ptr<engine::DesktopSession> session) : session_(std::move(session)) {}
+    void Advance(engine::Engine& engine, float dt) override {
+        session_->Frame(dt);
+        if (session_->closed()) engine.Quit();
+    }
+    bool Screenshot(engine::Engine& engine, float dt, const std::string& file, std::string* error) override {
+        bool ok = session_->Frame(dt, file, error);
+        if (session_->closed()) engine.Quit();
+        return ok;
+    }
+
+private:
+    std::unique_ptr<engine::DesktopSession> session_;
+};
+
+}  // namespace
+
+std::unique_ptr<engine::DesktopWindow> OpenGameWindow(const WindowOptions& options, std::string* error) {
+    return engine::DesktopWindow::Open(GameDesktop(options), error);
+}
+
+int RunWindowed(engine::Engine& engine, std::unique_ptr<engine::DesktopWindow> window, const WindowOptions& options) {
+    engine::DesktopOptions desktop = GameDesktop(options);
+    DrawUi(engine, desktop);
+    return engine::RunDesktop(engine, desktop, std::move(window));
+}
+
+std::unique_ptr<engine::ScriptFrames> WindowFrames(engine::Engine& engine, std::unique_ptr<engine::DesktopWindow> window,
+                                                   const WindowOptions& options, std::string* error) {
+    engine::DesktopOptions desktop = GameDesktop(options);
+    DrawUi(engine, desktop);
+    auto session = engine::DesktopSession::Start(engine, std::move(window), desktop, error);
+    if (!session) return nullptr;
+    return std::make_unique<DrawnFrames>(std::move(session));
 }

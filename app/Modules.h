@@ -4,9 +4,13 @@
 
 #include <string>
 
+#include <memory>
+
 namespace engine {
+class DesktopWindow;
 class Engine;
-}
+class ScriptFrames;
+}  // namespace engine
 
 struct ModuleOptions {
     bool headless = false;
@@ -22,5 +26,12 @@ struct WindowOptions {
     long maxFrames = -1;
 };
 
-// Runs the main loop in a desktop window until the player quits; returns the exit code.
-int RunWindowed(engine::Engine& engine, const WindowOptions& options);
+// The game's window (its title, class name and icon), opened before the modules so that a display
+// that does not answer is the one error. Null with one line in `error`.
+std::unique_ptr<engine::DesktopWindow> OpenGameWindow(const WindowOptions& options, std::string* error);
+// Runs the main loop in the window until the player quits; returns the exit code.
+int RunWindowed(engine::Engine& engine, std::unique_ptr<engine::DesktopWindow> window, const WindowOptions& options);
+// Frames for an automation script that are drawn and shown in the window. Null with one line in
+// `error` when the renderer cannot start.
+std::unique_ptr<engine::ScriptFrames> WindowFrames(engine::Engine& engine, std::unique_ptr<engine::DesktopWindow> window,
+                                                   const WindowOptions& options, std::string* error);

@@ -1,6 +1,11 @@
 // The duskhouse executable: parses the command line, wires the engine modules and runs the game in a
 // window or headless.
 
+#include <signal.h>
+
+#include <atomic>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -8,9 +13,11 @@
 #include <string>
 
 #include "app/Modules.h"
+#include "backends/desktop/Desktop.h"
 #include "engine/automation/Script.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/data/Numbers.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/PrefsStore.h"
 
@@ -38,9 +45,10 @@ Options:
                      is looked up in the game's data folder
   --headless         run with no window, audio device or GPU
   --frames K         run K frames, then exit (headless default 60; with --script, the script decides)
-  --dt S             headless: seconds per frame (default 1/60)
+  --dt S             seconds per frame of a headless run or a script (default 1/60)
   --seed S           seed of the random generator (default 1)
-  --script FILE      headless: run an automation script (commands below)
+  --script FILE      run an automation script (commands below): headless, or in the window, where
+                     every frame it runs is drawn and shown
   --prefs FILE       preferences file (default: $DUSKHOUSE_PREFS, else
                      $XDG_DATA_HOME/duskhouse/prefs.txt, else ~/.local/share/duskhouse/prefs.txt)
   --data DIR         folder holding scenes/ and data/ (default: $DUSKHOUSE_DATA, else the installed
@@ -66,15 +74,18 @@ Environment:
 
 Exit status:
   0                  success
-  1                  a failed script expectation
-  2                  a bad command line, missing game data, a bad scene file, or no window could be
-                     opened
+  1                  a failed script expectation or a bad script line
+  2                  a bad command line, missing game data, a bad scene or data file, a preferences
+                     path that is not a file, a file that cannot be written, no window could be
+                     opened, or any other error that stops the game (the preferences are saved)
+  128 + N            stopped by signal N (SIGINT, SIGTERM or SIGHUP) in a headless run, after saving
+                     the preferences
 )";
 
 struct Options {
     bool headless = false;
     std::string scene = "0";
-    std::optional<long> frames;
+    std::optional<int> frames;
     float dt = 1.0f / 60.0f;
     unsigned long long seed = 1;
     std::string script;
@@ -98,11 +109,8 @@ Options Parse(int argc, char** argv) {
             if (i + 1 >= argc) UsageError(a + " needs " + what);
             return argv[++i];
         };
-        auto number = [&](const std::string& s, const char* what) {
-            char* end = nullptr;
-            double d = std::strtod(s.c_str(), &end);
-            if (s.empty() || *end) UsageError(a + " expects " + what + ", got '" + s + "'");
-            return d;
+        auto bad = [&](const std::string& s, const char* what) {
+            UsageError(a + " expects " + what + ", got '" + s + "'");
         };
         if (a == "--help" || a == "-h") {
             std::cout << kUsage << "\n" << engine::ScriptRunner::Help();
@@ -115,14 +123,20 @@ Options Parse(int argc, char** argv) {
         } else if (a == "--scene") {
             o.scene = value("a scene number or file");
         } else if (a == "--frames") {
-            double d = number(value("a frame count"), "a frame count");
-            if (d < 0) UsageError("--frames expects a count of 0 or more");
-            o.frames = static_cast<long>(d);
+            const std::string v = value("a frame count");
+            std::optional<std::int64_t> k = engine::ParseInteger(v, 0, INT_MAX);
+            if (!k) bad(v, "a frame count (a whole number from 0 to 2147483647)");
+            o.frames = static_cast<int>(*k);
         } else if (a == "--dt") {
-            o.dt = static_cast<float>(number(value("seconds"), "seconds"));
-            if (!(o.dt > 0 && o.dt <= 1)) UsageError("--dt expects seconds between 0 and 1");
+            const std::string v = value("seconds");
+            std::optional<double> d = engine::ParseReal(v);
+            if (!d || !(*d > 0 && *d <= 1)) bad(v, "seconds between 0 and 1");
+            o.dt = static_cast<float>(*d);
         } else if (a == "--seed") {
-            o.seed = static_cast<unsigned long long>(number(value("a number"), "a number"));
+            const std::string v = value("a number");
+            std::optional<std::uint64_t> seed = engine::ParseUnsigned(v);
+            if (!seed) bad(v, "a whole number of 0 or more");
+            o.seed = *seed;
         } else if (a == "--script") {
             o.script = value("a file");
         } else if (a == "--prefs") {
@@ -179,23 +193,107 @@ fs::path ResolveSceneFile(const fs::path& file, const fs::path& dataRoot) {
     return file;
 }
 
-int RunHeadless(engine::Engine& engine, const Options& o) {
-    if (!o.script.empty()) {
-        engine::ScriptRunner runner(engine, o.dt, std::cout);
-        try {
-            runner.RunFile(o.script);
-        } catch (const engine::ScriptError& e) {
-            std::cerr << e.what() << "\n";
-            return 1;
+// SIGINT, SIGTERM and SIGHUP stop a headless run between frames, so that the preferences are saved
+// as at any other end. A second signal ends the game at once. A window has SDL turn them into its
+// own quit event.
+std::atomic<int> g_stopSignal{0};
+
+void OnStopSignal(int signal) { g_stopSignal.store(signal); }
+
+void CatchStopSignals() {
+    struct sigaction action{};
+    action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+}
+
+class HeadlessFrames : public engine::ScriptFrames {
+public:
+    void Advance(engine::Engine& engine, float dt) override {
+        if (g_stopSignal.load() != 0) {
+            engine.Quit();
+            return;
         }
-        return 0;
-    }
-    long frames = o.frames.value_or(60);
-    for (long i = 0; i < frames && !engine.quitRequested(); ++i) {
-        engine.Frame(o.dt);
+        engine.Frame(dt);
         engine.input().BeginFrame();
     }
+};
+
+int RunScript(engine::Engine& engine, const Options& o, engine::ScriptFrames& frames) {
+    engine::ScriptRunner runner(engine, o.dt, std::cout, &frames);
+    try {
+        runner.RunFile(o.script);
+    } catch (const engine::ScriptError& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
     return 0;
+}
+
+int RunHeadless(engine::Engine& engine, const Options& o) {
+    HeadlessFrames frames;
+    if (!o.script.empty()) return RunScript(engine, o, frames);
+    int count = o.frames.value_or(60);
+    for (int i = 0; i < count && !engine.quitRequested(); ++i) frames.Advance(engine, o.dt);
+    return 0;
+}
+
+// A scene number must name a scene of the build list; a number that is no int is no exception.
+void LoadStartScene(engine::Engine& engine, const std::string& scene, const fs::path& dataRoot) {
+    if (std::optional<std::int64_t> n = engine::ParseInteger(scene)) {
+        if (*n < 0 || *n >= engine.sceneCount())
+            throw engine::LoadError("scene " + scene + " is not in the build list (" +
+                                    std::to_string(engine.sceneCount()) + " scenes)");
+        engine.LoadSceneNow(static_cast<int>(*n));
+    } else {
+        engine.LoadSceneFileNow(ResolveSceneFile(scene, dataRoot));
+    }
+}
+
+// Runs everything after the command line; errors become one line and an exit code.
+int Run(const Options& o, const fs::path& dataRoot, engine::PrefsStore& prefs) {
+    WindowOptions window;
+    window.fullscreen = o.fullscreen;
+    if (!o.screenshot.empty()) {
+        window.screenshotFile = o.screenshot;
+        window.screenshotFrame = o.frames.value_or(1);
+    } else if (o.frames && o.script.empty()) {
+        window.maxFrames = *o.frames;
+    }
+    std::unique_ptr<engine::DesktopWindow> shown;
+    if (!o.headless) {
+        std::string error;
+        shown = OpenGameWindow(window, &error);
+        if (!shown) {
+            std::cerr << "duskhouse: " << error << "\n";
+            return 2;
+        }
+    }
+    RegisterModuleTypes();
+    engine::EngineConfig config;
+    config.dataRoot = dataRoot;
+    config.seed = o.seed;
+    // The engine saves the preferences when it goes, also when an error unwinds it.
+    engine::Engine engine(config, &prefs);
+    InstallModules(engine, ModuleOptions{o.headless, o.audioOut});
+    // A scripted run is a test or a reproduction: it records the addresses it would open.
+    if (!o.script.empty()) engine::Application::SetUrlOpener(nullptr);
+    LoadStartScene(engine, o.scene, dataRoot);
+    if (o.headless) {
+        int code = RunHeadless(engine, o);
+        return g_stopSignal.load() != 0 ? 128 + g_stopSignal.load() : code;
+    }
+    if (!o.script.empty()) {
+        std::string error;
+        std::unique_ptr<engine::ScriptFrames> frames = WindowFrames(engine, std::move(shown), window, &error);
+        if (!frames) {
+            std::cerr << "duskhouse: " << error << "\n";
+            return 2;
+        }
+        return RunScript(engine, o, *frames);
+    }
+    return RunWindowed(engine, std::move(shown), window);
 }
 
 }  // namespace
@@ -208,37 +306,25 @@ int main(int argc, char** argv) {
                   << "); pass --data DIR\n";
         return 2;
     }
+    if (!o.script.empty()) {
+        std::error_code ec;
+        if (!fs::is_regular_file(o.script, ec)) UsageError("--script " + o.script + " is not a readable file");
+    }
+    if (o.headless) CatchStopSignals();
 
+    // A folder, pipe or device in the preferences' place is a mistake of the command line or the
+    // environment: running on would lose the whole session's progress unsaved.
     engine::PrefsStore prefs;
-    prefs.Open(o.prefs.empty() ? engine::PrefsStore::DefaultPath() : fs::path(o.prefs));
-
-    RegisterModuleTypes();
-    engine::EngineConfig config;
-    config.dataRoot = dataRoot;
-    config.seed = o.seed;
-    try {
-        engine::Engine engine(config, &prefs);
-        InstallModules(engine, ModuleOptions{o.headless, o.audioOut});
-        // A scripted run is a test or a reproduction: it records the addresses it would open.
-        if (!o.script.empty()) engine::Application::SetUrlOpener(nullptr);
-        char* end = nullptr;
-        long number = std::strtol(o.scene.c_str(), &end, 10);
-        if (!o.scene.empty() && !*end)
-            engine.LoadSceneNow(static_cast<int>(number));
-        else
-            engine.LoadSceneFileNow(ResolveSceneFile(o.scene, dataRoot));
-        if (o.headless) return RunHeadless(engine, o);
-        WindowOptions window;
-        window.fullscreen = o.fullscreen;
-        if (!o.screenshot.empty()) {
-            window.screenshotFile = o.screenshot;
-            window.screenshotFrame = o.frames.value_or(1);
-        } else if (o.frames) {
-            window.maxFrames = *o.frames;
-        }
-        return RunWindowed(engine, window);
-    } catch (const engine::LoadError& e) {
-        std::cerr << "duskhouse: " << e.what() << "\n";
+    if (!prefs.Open(o.prefs.empty() ? engine::PrefsStore::DefaultPath() : fs::path(o.prefs))) {
+        std::cerr << "duskhouse: " << prefs.openError() << "\n";
         return 2;
     }
+    // No exception ends the game unreported: a bad file, an output that cannot be written, anything
+    // thrown in a frame becomes one line and exit code 2, after the engine has saved the store.
+    try {
+        return Run(o, dataRoot, prefs);
+    } catch (const std::exception& e) {
+        std::cerr << "duskhouse: " << e.what() << "\n";
+    }
+    return 2;
 }

@@ -87,8 +87,37 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Runs the game in a window until it quits (or the screenshot / frame limit is reached). Adds a
-// RenderSystem to the engine. Returns the process exit code; prints one line when no window opens.
-int RunDesktop(Engine& engine, const DesktopOptions& options);
+// A window with its renderer, run one frame at a time: by the interactive loop below and by
+// automation scripts run in a window.
+class DesktopSession {
+public:
+    // Opens the window and adds a RenderSystem to the engine. Null, with one line in `error`, when
+    // no window can be shown.
+    static std::unique_ptr<DesktopSession> Open(Engine& engine, const DesktopOptions& options, std::string* error);
+    // Same, in a window opened beforehand (before the modules, so that a missing display is the one
+    // error); null only when the renderer cannot start.
+    static std::unique_ptr<DesktopSession> Start(Engine& engine, std::unique_ptr<DesktopWindow> window,
+                                                 const DesktopOptions& options, std::string* error);
+    ~DesktopSession();
+
+    // Runs one engine frame of `dt` seconds, draws and shows it, then gathers the window's events
+    // into the input of the next frame. With a `screenshot` file the picture is written before it
+    // is shown; false with one line in `error` when that fails.
+    bool Frame(float dt, const std::filesystem::path& screenshot = {}, std::string* error = nullptr);
+    // True once the player closed the window or the game asked to quit.
+    bool closed() const;
+    RenderSystem& render() { return *render_; }
+
+private:
+    DesktopSession(Engine& engine, std::unique_ptr<DesktopWindow> window, RenderSystem* render);
+    Engine& engine_;
+    std::unique_ptr<DesktopWindow> window_;
+    RenderSystem* render_;
+};
+
+// Runs the game in a window until it quits (or the screenshot / frame limit is reached), with the
+// real frame time. Returns the process exit code; prints one line when no window opens. Opens the
+// window unless one is given.
+int RunDesktop(Engine& engine, const DesktopOptions& options, std::unique_ptr<DesktopWindow> window = {});
 
 }  // namespace engine

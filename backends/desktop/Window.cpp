@@ -57,8 +57,25 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& o, std:
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.className.c_str(), 0);
     }
     if (!o.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, o.title.c_str());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // Only the display systems the environment names are tried: when the display does not answer,
+    // SDL would otherwise fall back to drivers that show nothing, and the game would run unseen.
+    // SDL_VIDEODRIVER, when set, is the user's own choice.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool chosenHere = !asked || !*asked;
+    if (chosenHere) {
+        const bool hasWayland = wayland && *wayland, hasX = display && *display;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, hasWayland && hasX ? "wayland,x11" : hasWayland ? "wayland" : "x11");
+    }
+    const std::string where = display && *display ? std::string("display ") + display : std::string("the display");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (chosenHere) return fail("cannot open a window (" + where + " does not answer); run with --headless");
         return fail(std::string("cannot open a window (") + SDL_GetError() + "); run with --headless");
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (chosenHere && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("cannot open a window (" + where + " does not answer); run with --headless");
+    }
     std::unique_ptr<DesktopWindow> w(new DesktopWindow());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -125,53 +142,76 @@ void DesktopWindow::Present(const InputState& input) {
     }
 }
 
-int RunDesktop(Engine& engine, const DesktopOptions& options) {
-    std::string error;
-    auto window = DesktopWindow::Open(options, &error);
-    if (!window) {
-        std::cerr << "duskhouse: " << error << "\n";
-        return 2;
-    }
+DesktopSession::DesktopSession(Engine& engine, std::unique_ptr<DesktopWindow> window, RenderSystem* render)
+    : engine_(engine), window_(std::move(window)), render_(render) {}
+
+DesktopSession::~DesktopSession() { render_->Shutdown(); }
+
+std::unique_ptr<DesktopSession> DesktopSession::Open(Engine& engine, const DesktopOptions& options,
+                                                     std::string* error) {
+    auto window = DesktopWindow::Open(options, error);
+    if (!window) return nullptr;
+    return Start(engine, std::move(window), options, error);
+}
+
+std::unique_ptr<DesktopSession> DesktopSession::Start(Engine& engine, std::unique_ptr<DesktopWindow> window,
+                                                      const DesktopOptions& options, std::string* error) {
     std::filesystem::path shaders =
         options.shaderDir.empty() ? engine.dataRoot() / "data" / "shaders" : options.shaderDir;
     RenderSystem* render = nullptr;
     try {
         render = engine.AddSystem(std::make_unique<RenderSystem>(shaders));
     } catch (const std::exception& ex) {
-        std::cerr << "duskhouse: " << ex.what() << "\n";
-        return 2;
+        if (error) *error = ex.what();
+        return nullptr;
     }
     if (options.ui) render->SetUiSource(options.ui);
+    std::unique_ptr<DesktopSession> session(new DesktopSession(engine, std::move(window), render));
+    // The first frame gets the events that arrived while the window opened.
+    session->window_->PumpEvents(engine.input());
+    return session;
+}
 
-    int code = 0;
+bool DesktopSession::Frame(float dt, const std::filesystem::path& screenshot, std::string* error) {
+    InputState& input = engine_.input();
+    render_->SetWindowSize(window_->drawableWidth(), window_->drawableHeight());
+    engine_.Frame(dt);
+    bool ok = true;
+    if (!screenshot.empty()) ok = render_->WriteScreenshot(screenshot, error);
+    window_->Present(input);
+    window_->PumpEvents(input);
+    return ok;
+}
+
+bool DesktopSession::closed() const { return engine_.input().quitRequested || engine_.quitRequested(); }
+
+int RunDesktop(Engine& engine, const DesktopOptions& options, std::unique_ptr<DesktopWindow> window) {
+    std::string error;
+    auto session = window ? DesktopSession::Start(engine, std::move(window), options, &error)
+                          : DesktopSession::Open(engine, options, &error);
+    if (!session) {
+        std::cerr << "duskhouse: " << error << "\n";
+        return 2;
+    }
     long frames = 0;
     Uint64 last = SDL_GetPerformanceCounter();
     double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (true) {
-        InputState& input = engine.input();
-        window->PumpEvents(input);
-        if (input.quitRequested || engine.quitRequested()) break;
+    while (!session->closed()) {
         Uint64 now = SDL_GetPerformanceCounter();
         // The real frame time, capped so that a stall (a dragged window) is not one giant step.
         float dt = static_cast<float>(static_cast<double>(now - last) / freq);
         last = now;
         dt = std::clamp(dt, 1e-4f, 0.1f);
-        render->SetWindowSize(window->drawableWidth(), window->drawableHeight());
-        engine.Frame(dt);
         ++frames;
         if (!options.screenshotFile.empty() && frames >= std::max(options.screenshotFrame, 1L)) {
-            if (!render->WriteScreenshot(options.screenshotFile, &error)) {
-                std::cerr << "duskhouse: " << error << "\n";
-                code = 1;
-            }
-            break;
+            if (session->Frame(dt, options.screenshotFile, &error)) return 0;
+            std::cerr << "duskhouse: " << error << "\n";
+            return 2;
         }
-        window->Present(input);
+        session->Frame(dt);
         if (options.maxFrames >= 0 && frames >= options.maxFrames) break;
-        if (engine.quitRequested()) break;
     }
-    render->Shutdown();
-    return code;
+    return 0;
 }
 
 }  // namespace engine

@@ -4,17 +4,35 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 
-#include "engine/audio/AudioBackend.h"
+#include "backends/openal/SoundDevice.h"
 
 namespace engine {
 
 namespace {
+
+// ALSA's error handler has this shape; ours drops what it is told.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card, OpenAL Soft and the ALSA library it loads each print their failures to
+// stderr. OpenAL Soft reads its log level when it first starts; ALSA takes an error handler. ALSA
+// is loaded here first so that OpenAL Soft finds the same copy, with the handler set. A player who
+// sets ALSOFT_LOGLEVEL still gets what they asked for.
+void QuietDeviceLibraries() {
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    static void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+}
 
 // Our space is left-handed (z forward); OpenAL's is right-handed (-z forward).
 void ToAl(Vector3 v, ALfloat out[3]) {
@@ -150,7 +168,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> MakeOpenAlBackend() {
+std::unique_ptr<AudioBackend> OpenSoundDevice() {
+    QuietDeviceLibraries();
     auto b = std::make_unique<OpenAlBackend>();
     if (!b->Open()) return nullptr;
     return b;

@@ -297,11 +297,11 @@ AudioSystem::AudioSystem(AudioBackendKind requested, const std::string& outFile)
     if (requested == AudioBackendKind::File) {
         out_ = std::make_unique<FileBackend>(outFile);
         kind_ = AudioBackendKind::File;
-    } else if (requested == AudioBackendKind::OpenAL) {
-        out_ = MakeOpenAlBackend();
-        if (out_) kind_ = AudioBackendKind::OpenAL;
     }
 }
+
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> device)
+    : kind_(device ? AudioBackendKind::OpenAL : AudioBackendKind::Null), out_(std::move(device)) {}
 
 AudioSystem::~AudioSystem() {
     Close();
@@ -377,6 +377,11 @@ void RegisterAudioTypes(TypeRegistry& registry) {
 AudioSystem* InstallAudio(Engine& engine, AudioBackendKind requested, const std::string& outFile) {
     if (auto* s = engine.GetSystem<AudioSystem>()) return s;
     return engine.AddSystem(std::make_unique<AudioSystem>(requested, outFile));
+}
+
+AudioSystem* InstallAudio(Engine& engine, std::unique_ptr<AudioBackend> device) {
+    if (auto* s = engine.GetSystem<AudioSystem>()) return s;
+    return engine.AddSystem(std::make_unique<AudioSystem>(std::move(device)));
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 // length divided by its pitch, measured with the game clock from the frame Play was called in. The
 // backend only renders what that model says is playing:
 //   null     nothing (headless, tests, and whenever no audio device can be opened)
-//   OpenAL   OpenAL Soft with HRTF requested, in a window
+//   OpenAL   the sound device (backends/openal: OpenAL Soft with HRTF requested), in a window
 //   file     mixes what the active listener hears into a 16-bit stereo WAV file
 
 #include <cstdint>
@@ -104,9 +104,11 @@ class AudioBackend;
 
 class AudioSystem : public EngineSystem {
 public:
-    // An OpenAL request falls back to null when no device opens; a file request needs a path.
+    // Null or File (which needs a path); the sound device comes through the other constructor.
     explicit AudioSystem(AudioBackendKind requested = AudioBackendKind::Null,
                          const std::string& outFile = {});
+    // Plays through `device` (the OpenAL kind); null: the null backend.
+    explicit AudioSystem(std::unique_ptr<AudioBackend> device);
     ~AudioSystem() override;
 
     AudioBackendKind backend() const { return kind_; }
@@ -134,5 +136,6 @@ void RegisterAudioTypes(TypeRegistry& registry);
 // Adds the AudioSystem (once). Returns it; backend() tells which backend it got.
 AudioSystem* InstallAudio(Engine& engine, AudioBackendKind requested = AudioBackendKind::Null,
                           const std::string& outFile = {});
+AudioSystem* InstallAudio(Engine& engine, std::unique_ptr<AudioBackend> device);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// Inside the audio module: what a backend is handed each frame.
+// What renders the sound the audio system decides on: the null and file outputs inside the module,
+// the sound device in backends/openal. Each frame a backend is handed every voice that plays.
 
 #include <memory>
 #include <vector>
@@ -37,7 +38,5 @@ public:
     virtual void Close() {}
 };
 
-// Null when OpenAL cannot open a device.
-std::unique_ptr<AudioBackend> MakeOpenAlBackend();
 
 }  // namespace engine

@@ -1,13 +1,16 @@
 #include "engine/automation/Script.h"
 
 #include <cmath>
-#include <fstream>
+#include <cstdint>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/data/DataFile.h"
+#include "engine/data/Numbers.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace engine {
@@ -31,12 +34,15 @@ const char* kHelp = R"(Automation script commands (one a line; '#' starts a comm
   seed S                           reseed the random generator
   print QUERY                      print a value
   expect QUERY OP VALUE            fail (exit 1) naming the line unless the comparison holds
+  screenshot FILE                  in a window: run a frame and write its picture as a PNG
 Queries:
   pref int|float|string KEY   haspref KEY   scene   frame   time
   field OBJECT Type.field     text OBJECT   enabled OBJECT [Type]
   active OBJECT   activeself OBJECT   layer OBJECT   position OBJECT   tag OBJECT
 Comparisons: == != < > <= >= and ~= (numbers and vectors within 0.001).
 OBJECT is an object name or a path "/Root/Child"; inactive objects are found too.
+Numbers are decimal and finite; counts, ids and int preferences are whole numbers that fit an int.
+With --headless the script's frames are computed only; without it they are drawn in the window.
 )";
 
 std::optional<std::vector<double>> Numbers(const std::string& s) {
@@ -49,26 +55,38 @@ std::optional<std::vector<double>> Numbers(const std::string& s) {
     std::vector<double> out;
     std::string word;
     while (in >> word) {
-        char* end = nullptr;
-        double d = std::strtod(word.c_str(), &end);
-        if (end == word.c_str() || *end) return std::nullopt;
-        out.push_back(d);
+        std::optional<double> d = ParseReal(word);
+        if (!d) return std::nullopt;
+        out.push_back(*d);
     }
     if (out.empty()) return std::nullopt;
     return out;
 }
 
-bool ParseFloat(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end != s.c_str() && !*end;
+constexpr std::int64_t kIntMin = std::numeric_limits<int>::min();
+constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
+
+// A finite number a float can hold.
+std::optional<float> ParseFloat(const std::string& s) {
+    std::optional<double> d = ParseReal(s);
+    if (!d || std::fabs(*d) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(*d);
 }
 
-bool ParseLong(const std::string& s, long& out) {
-    char* end = nullptr;
-    out = std::strtol(s.c_str(), &end, 10);
-    return !s.empty() && end != s.c_str() && !*end;
+// A whole number an int can hold.
+std::optional<int> ParseInt(const std::string& s, std::int64_t min = kIntMin) {
+    std::optional<std::int64_t> i = ParseInteger(s, min, kIntMax);
+    if (!i) return std::nullopt;
+    return static_cast<int>(*i);
 }
+
+class HeadlessFrames : public ScriptFrames {
+public:
+    void Advance(Engine& engine, float dt) override {
+        engine.Frame(dt);
+        engine.input().BeginFrame();
+    }
+};
 
 GameObject* FindObject(Scene* scene, const std::string& name) {
     if (!scene) return nullptr;
@@ -116,17 +134,34 @@ std::vector<std::string> SplitScriptLine(const std::string& line) {
     return words;
 }
 
-ScriptRunner::ScriptRunner(Engine& engine, float frameTime, std::ostream& out)
-    : engine_(engine), frameTime_(frameTime), out_(out) {}
+bool ScriptFrames::Screenshot(Engine& engine, float dt, const std::string&, std::string* error) {
+    Advance(engine, dt);
+    if (error) *error = "screenshot needs a window: run the script without --headless";
+    return false;
+}
+
+ScriptRunner::ScriptRunner(Engine& engine, float frameTime, std::ostream& out, ScriptFrames* frames)
+    : engine_(engine), frameTime_(frameTime), out_(out) {
+    if (!frames) {
+        ownFrames_ = std::make_unique<HeadlessFrames>();
+        frames = ownFrames_.get();
+    }
+    frames_ = frames;
+}
+
+ScriptRunner::~ScriptRunner() = default;
 
 const char* ScriptRunner::Help() { return kHelp; }
 
 void ScriptRunner::RunFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw ScriptError(path + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Run(ss.str(), path);
+    std::string text;
+    try {
+        // A folder or a pipe is no script.
+        text = ReadDataBytes(path);
+    } catch (const DataError& e) {
+        throw ScriptError(e.what());
+    }
+    Run(text, path);
 }
 
 void ScriptRunner::Fail(const Line& line, const std::string& message) const {
@@ -151,14 +186,16 @@ void ScriptRunner::Run(const std::string& text, const std::string& scriptName) {
         Check(line);
         lines.push_back(std::move(line));
     }
-    for (const Line& line : lines) Execute(line);
+    for (const Line& line : lines) {
+        if (engine_.quitRequested()) break;
+        Execute(line);
+    }
 }
 
 void ScriptRunner::Advance(long frames) {
     for (long i = 0; i < frames && !engine_.quitRequested(); ++i) {
-        engine_.Frame(frameTime_);
+        frames_->Advance(engine_, frameTime_);
         ++framesRun_;
-        engine_.input().BeginFrame();
     }
 }
 
@@ -170,8 +207,12 @@ void ScriptRunner::Check(const Line& line) const {
         if (w.size() < min || w.size() > max) Fail(line, std::string("usage: ") + usage);
     };
     auto number = [&](size_t i, const char* what) {
-        double d;
-        if (i >= w.size() || !ParseFloat(w[i], d)) Fail(line, std::string("expected a number for ") + what);
+        if (i >= w.size() || !ParseFloat(w[i])) Fail(line, std::string("expected a number for ") + what);
+    };
+    auto whole = [&](size_t i, const char* what, std::int64_t min) {
+        if (i >= w.size() || !ParseInt(w[i], min))
+            Fail(line, std::string("expected ") + what + " (a whole number" + (min == 0 ? " of 0 or more" : "") +
+                           " that fits an int)");
     };
     auto checkQuery = [&](size_t at) -> size_t {
         if (at >= w.size()) Fail(line, "missing query");
@@ -210,14 +251,12 @@ void ScriptRunner::Check(const Line& line) const {
 
     if (cmd == "frames") {
         need(2, 2, "frames K");
-        long k;
-        if (!ParseLong(w[1], k) || k < 0) Fail(line, "expected a frame count");
+        whole(1, "a frame count", 0);
     } else if (cmd == "until") {
         size_t end = checkComparison(checkQuery(1));
         if (end != w.size()) {
-            long k;
-            if (end + 2 != w.size() || w[end] != "max" || !ParseLong(w[end + 1], k) || k < 0)
-                Fail(line, "usage: until QUERY OP VALUE [max K]");
+            if (end + 2 != w.size() || w[end] != "max") Fail(line, "usage: until QUERY OP VALUE [max K]");
+            whole(end + 1, "a frame count", 0);
         }
     } else if (cmd == "load") {
         need(2, 2, "load N | load FILE");
@@ -225,12 +264,12 @@ void ScriptRunner::Check(const Line& line) const {
         if (w.size() < 3) Fail(line, "usage: touch down|move ID X Y | touch up|cancel ID");
         if (w[1] == "down" || w[1] == "move") {
             need(5, 5, "touch down|move ID X Y");
-            number(2, "the finger id");
+            whole(2, "the finger id", kIntMin);
             number(3, "X");
             number(4, "Y");
         } else if (w[1] == "up" || w[1] == "cancel") {
             need(3, 3, "touch up|cancel ID");
-            number(2, "the finger id");
+            whole(2, "the finger id", kIntMin);
         } else {
             Fail(line, "usage: touch down|move ID X Y | touch up|cancel ID");
         }
@@ -252,9 +291,10 @@ void ScriptRunner::Check(const Line& line) const {
     } else if (cmd == "set") {
         need(5, 5, "set pref int|float|string KEY VALUE");
         if (w[1] != "pref") Fail(line, "usage: set pref int|float|string KEY VALUE");
-        double d;
-        if (w[2] == "int" || w[2] == "float") {
-            if (!ParseFloat(w[4], d)) Fail(line, "expected a number");
+        if (w[2] == "int") {
+            whole(4, "an int", kIntMin);
+        } else if (w[2] == "float") {
+            if (!ParseFloat(w[4])) Fail(line, "expected a number");
         } else if (w[2] != "string") {
             Fail(line, "usage: set pref int|float|string KEY VALUE");
         }
@@ -270,7 +310,9 @@ void ScriptRunner::Check(const Line& line) const {
         for (size_t i = 1; i < w.size(); ++i) number(i, "the position and view");
     } else if (cmd == "seed") {
         need(2, 2, "seed S");
-        number(1, "the seed");
+        if (!ParseUnsigned(w[1])) Fail(line, "expected a seed (a whole number of 0 or more)");
+    } else if (cmd == "screenshot") {
+        need(2, 2, "screenshot FILE");
     } else if (cmd == "print") {
         if (checkQuery(1) != w.size()) Fail(line, "usage: print QUERY");
     } else if (cmd == "expect") {
@@ -357,15 +399,18 @@ void ScriptRunner::Execute(const Line& line) {
     const auto& w = line.words;
     const std::string& cmd = w[0];
     InputState& input = engine_.input();
-    auto num = [&](size_t i) { return static_cast<float>(std::strtod(w[i].c_str(), nullptr)); };
+    // Check() has vetted every number already.
+    auto num = [&](size_t i) { return ParseFloat(w[i]).value_or(0.0f); };
+    auto whole = [&](size_t i) { return ParseInt(w[i]).value_or(0); };
     try {
         if (cmd == "frames") {
-            Advance(std::strtol(w[1].c_str(), nullptr, 10));
+            Advance(whole(1));
         } else if (cmd == "until") {
             size_t op = 1;
             while (op < w.size() && w[op].find_first_of("=<>!~") == std::string::npos) ++op;
-            long limit = op + 3 < w.size() ? std::strtol(w[op + 3].c_str(), nullptr, 10) : 600;
+            long limit = op + 3 < w.size() ? whole(op + 3) : 600;
             for (long i = 0;; ++i) {
+                if (engine_.quitRequested()) return;
                 // An object that does not exist yet (a scene still loading) is not a failure.
                 std::string value, problem;
                 try {
@@ -380,14 +425,17 @@ void ScriptRunner::Execute(const Line& line) {
                 Advance(1);
             }
         } else if (cmd == "load") {
-            long n;
-            if (ParseLong(w[1], n))
-                engine_.LoadScene(static_cast<int>(n));
-            else
+            if (std::optional<std::int64_t> n = ParseInteger(w[1])) {
+                if (*n < 0 || *n >= engine_.sceneCount())
+                    Fail(line, "scene " + w[1] + " is not in the build list (" + std::to_string(engine_.sceneCount()) +
+                                   " scenes)");
+                engine_.LoadScene(static_cast<int>(*n));
+            } else {
                 engine_.LoadSceneFile(w[1]);
+            }
             Advance(1);
         } else if (cmd == "touch") {
-            int id = static_cast<int>(num(2));
+            int id = whole(2);
             if (w[1] == "down") input.SetTouch(id, {num(3), num(4)}, TouchPhase::Began);
             if (w[1] == "move") input.SetTouch(id, {num(3), num(4)}, TouchPhase::Moved);
             Vector2 at{};
@@ -429,19 +477,21 @@ void ScriptRunner::Execute(const Line& line) {
             if (!op) Fail(line, "component '" + c->type()->name + "' has no operation '" + w[2].substr(dot + 1) + "'");
             Value arg;
             if (w.size() == 4) {
-                double d;
-                if (op->argument == ValueKind::String || !ParseFloat(w[3], d))
+                std::optional<double> d = ParseReal(w[3]);
+                if (op->argument == ValueKind::String || (!d && w[3] != "true" && w[3] != "false"))
                     arg = Value(w[3]);
                 else if (w[3] == "true" || w[3] == "false")
                     arg = Value(w[3] == "true");
+                else if (std::optional<std::int64_t> i = ParseInteger(w[3]))
+                    arg = Value(*i);
                 else
-                    arg = Value(d);
+                    arg = Value(*d);
             } else if (op->argument != ValueKind::None) {
                 Fail(line, "operation '" + w[2] + "' takes a " + ValueKindName(op->argument));
             }
             op->call(*c, arg);
         } else if (cmd == "set") {
-            if (w[2] == "int") PlayerPrefs::SetInt(w[3], static_cast<int>(std::strtol(w[4].c_str(), nullptr, 10)));
+            if (w[2] == "int") PlayerPrefs::SetInt(w[3], whole(4));
             if (w[2] == "float") PlayerPrefs::SetFloat(w[3], num(4));
             if (w[2] == "string") PlayerPrefs::SetString(w[3], w[4]);
         } else if (cmd == "delete") {
@@ -473,7 +523,11 @@ void ScriptRunner::Execute(const Line& line) {
             // Components that keep their own view angles re-read them from the transforms.
             player->SendMessage("OnPlaced");
         } else if (cmd == "seed") {
-            engine_.Seed(static_cast<unsigned long long>(std::strtoull(w[1].c_str(), nullptr, 10)));
+            engine_.Seed(ParseUnsigned(w[1]).value_or(0));
+        } else if (cmd == "screenshot") {
+            std::string error;
+            ++framesRun_;
+            if (!frames_->Screenshot(engine_, frameTime_, w[1], &error)) Fail(line, error);
         } else if (cmd == "print") {
             size_t at = 1;
             out_ << scriptName_ << ":" << line.number << ": ";

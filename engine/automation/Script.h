@@ -1,9 +1,11 @@
 #pragma once
-// Automation scripts: plain text, one command a line, that drive a headless run for tests and for
-// reproducing bugs. `duskhouse --help` lists the commands; docs/ARCHITECTURE.md shows an example.
+// Automation scripts: plain text, one command a line, that drive a run for tests and for reproducing
+// bugs, headless or in a window. `duskhouse --help` lists the commands; docs/ARCHITECTURE.md shows an
+// example.
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,12 +19,27 @@ struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What runs the frames a script asks for. The headless one steps the engine; a window draws and
+// shows every frame, and can write one as a picture.
+class ScriptFrames {
+public:
+    virtual ~ScriptFrames() = default;
+    // One frame of `dt` seconds; afterwards the input holds only what the next frame is given.
+    virtual void Advance(Engine& engine, float dt) = 0;
+    // One frame whose picture is written to `file` as a PNG; false with one line in `error` when
+    // there is no picture to write.
+    virtual bool Screenshot(Engine& engine, float dt, const std::string& file, std::string* error);
+};
+
 class ScriptRunner {
 public:
-    // `frameTime` is the fixed frame time of the headless run.
-    ScriptRunner(Engine& engine, float frameTime, std::ostream& out);
+    // `frameTime` is the fixed frame time of every frame the script runs. Without `frames` the
+    // frames are headless.
+    ScriptRunner(Engine& engine, float frameTime, std::ostream& out, ScriptFrames* frames = nullptr);
+    ~ScriptRunner();
 
-    // Parses every line first (a typo fails before anything runs), then runs them in order.
+    // Parses every line first (a typo fails before anything runs), then runs them in order. Stops
+    // early, without an error, when the game quits (its window closed, a quit button, a signal).
     void Run(const std::string& text, const std::string& scriptName);
     void RunFile(const std::string& path);
 
@@ -46,6 +63,8 @@ private:
     Engine& engine_;
     float frameTime_;
     std::ostream& out_;
+    std::unique_ptr<ScriptFrames> ownFrames_;
+    ScriptFrames* frames_;
     std::string scriptName_;
     long framesRun_ = 0;
 };

@@ -6,12 +6,12 @@
 #include <yaml-cpp/parser.h>
 
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <system_error>
+
+#include "engine/data/Numbers.h"
 
 namespace engine {
 
@@ -86,24 +86,13 @@ std::optional<bool> DataNode::Bool() const {
 }
 
 std::optional<std::int64_t> DataNode::Int() const {
-    if (!IsScalar() || text_.empty()) return std::nullopt;
-    std::string_view s = text_;
-    if (s[0] == '+') s.remove_prefix(1);
-    std::int64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 10);
-    if (ec != std::errc{} || end != s.data() + s.size() || s.empty()) return std::nullopt;
-    return v;
+    if (!IsScalar()) return std::nullopt;
+    return ParseInteger(text_);
 }
 
 std::optional<double> DataNode::Number() const {
-    if (!IsScalar() || text_.empty()) return std::nullopt;
-    std::string_view s = text_;
-    if (s[0] == '+') s.remove_prefix(1);
-    if (s.empty() || s[0] == '+') return std::nullopt;
-    double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
+    if (!IsScalar()) return std::nullopt;
+    return ParseReal(text_);
 }
 
 std::size_t DataNode::size() const {

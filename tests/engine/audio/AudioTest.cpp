@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "backends/openal/SoundDevice.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/SceneLoader.h"
 
@@ -36,7 +37,7 @@ protected:
 
     void Build(AudioBackendKind kind = AudioBackendKind::Null, const std::string& out = {}) {
         engine = std::make_unique<Engine>(EngineConfig{kRoot});
-        system = InstallAudio(*engine, kind, out);
+        system = kind == AudioBackendKind::OpenAL ? InstallAudio(*engine, OpenSoundDevice()) : InstallAudio(*engine, kind, out);
         scene = &engine->NewEmptyScene();
         camera = scene->CreateGameObject("Camera");
         listener = camera->AddComponent<AudioListener>();

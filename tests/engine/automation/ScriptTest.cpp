@@ -191,7 +191,7 @@ TEST_F(ScriptTest, ErrorsNameTheLine) {
     };
     const Case cases[] = {
         {"frames 1\nfly away\n", "t.txt:2: unknown command 'fly' (see --help)"},
-        {"frames x\n", "t.txt:1: expected a frame count"},
+        {"frames x\n", "t.txt:1: expected a frame count (a whole number of 0 or more that fits an int)"},
         {"expect field Internal Counter.count === 2\n", "t.txt:1: unknown comparison '==='"},
         {"\n\nexpect field Internal Counter.count == 99\n", "t.txt:3: expected == 99, got 0"},
         {"expect text Nobody == x\n", "t.txt:1: no object 'Nobody'"},
@@ -203,6 +203,81 @@ TEST_F(ScriptTest, ErrorsNameTheLine) {
         {"expect wobble Internal == 1\n", "t.txt:1: unknown query 'wobble'"},
     };
     for (const Case& c : cases) EXPECT_EQ(Error(c.script), c.message) << c.script;
+}
+
+// Numbers that are out of range, not finite or followed by junk are mistakes of their line, never
+// a wrapped or saturated value that then runs for ever or stores something else.
+TEST_F(ScriptTest, NumbersAreReadStrictly) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"frames 99999999999999999999\n", "t.txt:1: expected a frame count"},
+        {"frames 1e30\n", "t.txt:1: expected a frame count"},
+        {"frames 3x\n", "t.txt:1: expected a frame count"},
+        {"frames -1\n", "t.txt:1: expected a frame count (a whole number of 0 or more"},
+        {"until frame == 5 max 2147483648\n", "t.txt:1: expected a frame count"},
+        {"set pref int k 99999999999\n", "t.txt:1: expected an int"},
+        {"set pref int k 2.5\n", "t.txt:1: expected an int"},
+        {"set pref float k nan\n", "t.txt:1: expected a number"},
+        {"set pref float k 1e39\n", "t.txt:1: expected a number"},
+        {"touch down 1 inf 5\n", "t.txt:1: expected a number for X"},
+        {"touch down 4294967296 1 5\n", "t.txt:1: expected the finger id"},
+        {"place 0 0x10 0\n", "t.txt:1: expected a number for the position"},
+        {"seed -1\n", "t.txt:1: expected a seed"},
+        {"load 4294967296\n", "t.txt:1: scene 4294967296 is not in the build list (0 scenes)"},
+        {"call Internal Counter.Bump 1\ncall Internal Counter.Rename 1e999\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string error = Error(c.script);
+        if (*c.message == 0) {
+            EXPECT_EQ(error, "") << "a word that is no number is a string argument";
+            continue;
+        }
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+    EXPECT_FALSE(prefs_.HasKey("k")) << "nothing was stored";
+    EXPECT_EQ(Run("set pref int k -2147483648\nprint pref int k\n"), "t.txt:2: pref int k = -2147483648\n");
+}
+
+// Frames go through the runner's frame source: a window draws them and can take a picture.
+TEST_F(ScriptTest, FramesAndPicturesGoThroughTheFrameSource) {
+    struct Recorder : ScriptFrames {
+        std::vector<std::string> calls;
+        void Advance(Engine& engine, float dt) override {
+            calls.push_back("frame");
+            engine.Frame(dt);
+            engine.input().BeginFrame();
+        }
+        bool Screenshot(Engine& engine, float dt, const std::string& file, std::string*) override {
+            Advance(engine, dt);
+            calls.push_back("picture " + file);
+            return true;
+        }
+    } frames;
+    std::ostringstream out;
+    ScriptRunner runner(*engine_, 1.0f / 60.0f, out, &frames);
+    runner.Run("frames 2\nscreenshot a.png\nexpect frame == 3\n", "t.txt");
+    EXPECT_EQ(frames.calls, (std::vector<std::string>{"frame", "frame", "frame", "picture a.png"}));
+    EXPECT_EQ(runner.framesRun(), 3);
+    // Without a window there is no picture to take.
+    EXPECT_EQ(Error("screenshot a.png\n"), "t.txt:1: screenshot needs a window: run the script without --headless");
+}
+
+TEST_F(ScriptTest, AScriptEndsQuietlyWhenTheGameQuits) {
+    struct Closing : ScriptFrames {
+        int left = 3;
+        void Advance(Engine& engine, float dt) override {
+            engine.Frame(dt);
+            if (--left == 0) engine.Quit();  // the player closed the window
+        }
+    } frames;
+    std::ostringstream out;
+    ScriptRunner runner(*engine_, 1.0f / 60.0f, out, &frames);
+    EXPECT_NO_THROW(runner.Run("frames 2\nuntil frame == 99\nexpect frame == 99\n", "t.txt"));
+    EXPECT_EQ(runner.framesRun(), 3);
 }
 
 TEST_F(ScriptTest, ABadLineStopsTheScriptBeforeAnythingRuns) {
