@@ -4,6 +4,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -64,6 +66,16 @@ void LampGlow::Describe(engine::TypeBuilder<LampGlow>& t) {
     t.Field("darkMaterial", &LampGlow::darkMaterial);
 }
 
+// After the cameras have moved this frame.
+void SkyAnchor::LateUpdate() {
+    if (engine::Camera* camera = engine::Camera::Drawing(scene()))
+        transform().SetPosition(camera->transform().position() + offset);
+}
+
+void SkyAnchor::Describe(engine::TypeBuilder<SkyAnchor>& t) {
+    t.Field("offset", &SkyAnchor::offset);
+}
+
 void TriggerCall::OnTriggerEnter(engine::Collider& /*other*/) {
     enabled = false;
     for (const auto& binding : onEnter) engine::Invoke(binding);
@@ -76,6 +88,7 @@ void TriggerCall::Describe(engine::TypeBuilder<TriggerCall>& t) {
 void RegisterRidePropTypes(engine::TypeRegistry& r) {
     if (!r.Find("CarWheels")) r.Register<CarWheels>("CarWheels");
     if (!r.Find("LampGlow")) r.Register<LampGlow>("LampGlow");
+    if (!r.Find("SkyAnchor")) r.Register<SkyAnchor>("SkyAnchor");
     if (!r.Find("TriggerCall")) r.Register<TriggerCall>("TriggerCall");
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Small pieces that make the ride look and sound alive: wheels that roll as the car drives and an
-// engine that revs with its speed, lamp shades that glow only while their lamp is lit, and a trigger
-// volume that makes the calls bound to it in the scene (for shots the story does not fire itself).
+// engine that revs with its speed, lamp shades that glow only while their lamp is lit, a moon that
+// stays on the sky, and a trigger volume that makes the calls bound to it in the scene (for shots the
+// story does not fire itself).
 
 #include <memory>
 #include <vector>
@@ -59,6 +60,17 @@ public:
 
 private:
     int shown_ = -1;  // 1 lit, 0 dark, -1 not yet set
+};
+
+// Keeps its object at a fixed offset from the camera that draws the picture, so that it looks
+// infinitely far away (the moon): it never comes nearer however far the camera travels.
+class SkyAnchor : public engine::Component {
+public:
+    engine::Vector3 offset{0, 20, 40};
+
+    void LateUpdate() override;
+
+    static void Describe(engine::TypeBuilder<SkyAnchor>& t);
 };
 
 // A trigger volume that makes its bound calls when something first enters it, then switches off.
