@@ -1,7 +1,7 @@
 // The opening ride in a hidden 1280x720 window: the time of a whole frame (the game's step and the
 // drawing, finished on the GPU) at each quality level, sampled across the ride from the first shot
-// to the cut to black. `--shots DIR` writes a picture of each of the seven shots into DIR instead
-// (at `--quality N`, 5 by default).
+// to the cut to black. `--shots DIR` writes a 640x360 picture of each of the seven shots into DIR
+// instead (at `--quality N`, 5 by default; `--sheet FILE` also puts them all on one picture).
 // Run under a display (xvfb-run).
 
 #include <benchmark/benchmark.h>
@@ -63,13 +63,16 @@ void DrawFrame() {
     glFinish();
 }
 
-// The seven shots in the order the manager's cameras are listed, with the names the pictures get.
-const std::array<const char*, 7> kShotFiles = {"1-across-road", "2-tyre",      "3-look-at", "4-above",
-                                               "5-above-rising", "6-roof", "7-from-top"};
+// The seven shots in the order the manager's cameras are listed, with the names the pictures get
+// (numbered in the order the ride shows them).
+const std::array<const char*, 7> kShotFiles = {"1-across-road",  "2-tyre", "3-look-at", "4-above",
+                                               "5-above-rising", "7-roof", "6-from-top"};
 
 std::array<Camera*, 7> Cameras(Pomby::IntroManager& m) {
-    return {m.cameraMovingAcrossRoad.get(), m.carCameraPadanga.get(), m.cameraLookAt.get(), m.cameraAbove.get(),
-            m.cameraAboveMoving.get(),      m.carCameraRoof.get(),    m.carCameraFromTop.get()};
+    return {m.cameraMovingAcrossRoad.get(), m.carCameraPadanga.get(),
+            m.cameraLookAt.get(),           m.cameraAbove.get(),
+            m.cameraAboveMoving.get(),      m.carCameraRoof.get(),
+            m.carCameraFromTop.get()};
 }
 
 int ShotOf(Pomby::IntroManager& m) {
@@ -120,11 +123,27 @@ std::array<long, 7> ShotFrames(const Timeline& t) {
     return at;
 }
 
-// The shots side by side at half size, two a row, to look over at a glance.
+// Half the size, each pixel the mean of four.
+TextureImage Half(const TextureImage& full) {
+    TextureImage half;
+    half.width = full.width / 2;
+    half.height = full.height / 2;
+    half.rgba.resize(static_cast<size_t>(half.width) * static_cast<size_t>(half.height) * 4);
+    for (int y = 0; y < half.height; ++y)
+        for (int x = 0; x < half.width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) sum += full.Pixel(2 * x + dx, 2 * y + dy)[c];
+                half.Pixel(x, y)[c] = static_cast<uint8_t>(sum / 4);
+            }
+    return half;
+}
+
+// The pictures two a row, to look over at a glance.
 TextureImage Sheet(const std::vector<TextureImage>& shots) {
     TextureImage sheet;
-    if (shots.empty()) return sheet;
-    const int w = shots[0].width / 2, h = shots[0].height / 2;
+    const int w = shots[0].width, h = shots[0].height;
     sheet.width = w * 2;
     sheet.height = h * static_cast<int>((shots.size() + 1) / 2);
     sheet.rgba.assign(static_cast<size_t>(sheet.width) * static_cast<size_t>(sheet.height) * 4, 0);
@@ -132,20 +151,12 @@ TextureImage Sheet(const std::vector<TextureImage>& shots) {
     for (size_t i = 0; i < shots.size(); ++i) {
         const int ox = static_cast<int>(i % 2) * w, oy = static_cast<int>(i / 2) * h;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint8_t* out = sheet.Pixel(ox + x, oy + y);
-                for (int c = 0; c < 4; ++c) {
-                    int sum = 0;
-                    for (int dy = 0; dy < 2; ++dy)
-                        for (int dx = 0; dx < 2; ++dx) sum += shots[i].Pixel(2 * x + dx, 2 * y + dy)[c];
-                    out[c] = static_cast<uint8_t>(sum / 4);
-                }
-            }
+            std::memcpy(sheet.Pixel(ox, oy + y), shots[i].Pixel(0, y), static_cast<size_t>(w) * 4);
     }
     return sheet;
 }
 
-int WriteShots(const fs::path& dir) {
+int WriteShots(const fs::path& dir, const fs::path& sheetFile) {
     fs::create_directories(dir);
     const Timeline t = Survey();
     const std::array<long, 7> at = ShotFrames(t);
@@ -156,7 +167,7 @@ int WriteShots(const fs::path& dir) {
         for (size_t i = 0; i < 7; ++i) {
             if (at[i] != frame) continue;
             DrawFrame();
-            pictures[i] = g_world->render->ReadPixels();
+            pictures[i] = Half(g_world->render->ReadPixels());
             std::string error;
             const fs::path file = dir / (std::string(kShotFiles[i]) + ".png");
             if (!WritePng(file, pictures[i], &error)) {
@@ -170,7 +181,8 @@ int WriteShots(const fs::path& dir) {
     }
     if (written != 7) return 1;
     std::string error;
-    if (!WritePng(dir / "sheet.png", Sheet(pictures), &error)) {
+    std::swap(pictures[5], pictures[6]);  // in the order they are shown
+    if (!sheetFile.empty() && !WritePng(sheetFile, Sheet(pictures), &error)) {
         std::cerr << error << "\n";
         return 1;
     }
@@ -206,12 +218,14 @@ void BM_RideFrame(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string shots;
+    std::string shots, sheet;
     int shotLevel = 5;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--shots") && i + 1 < argc)
             shots = argv[++i];
+        else if (!std::strcmp(argv[i], "--sheet") && i + 1 < argc)
+            sheet = argv[++i];
         else if (!std::strcmp(argv[i], "--quality") && i + 1 < argc)
             shotLevel = std::atoi(argv[++i]);
         else
@@ -243,7 +257,7 @@ int main(int argc, char** argv) {
     int code = 0;
     if (!shots.empty()) {
         QualitySettings::SetQualityLevel(shotLevel);
-        code = WriteShots(shots);
+        code = WriteShots(shots, sheet);
     } else {
         for (int level = 0; level < QualitySettings::kLevelCount; ++level)
             benchmark::RegisterBenchmark("BM_RideFrame", BM_RideFrame)

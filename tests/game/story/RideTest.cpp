@@ -771,3 +771,42 @@ TEST_F(Route, AShadeGlowsOnlyWhileItsLampIsLit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Route, TheMoonKeepsItsPlaceOnTheSkyOfWhicheverCameraIsOn) {
+    GameObject* near = scene->CreateGameObject("Near");
+    near->transform().SetPosition({0, 1, 0});
+    auto* nearCam = near->AddComponent<Camera>();
+    GameObject* far = scene->CreateGameObject("Far");
+    far->transform().SetPosition({500, 40, -20});
+    auto* farCam = far->AddComponent<Camera>();
+    farCam->enabled = false;
+    auto* moon = scene->CreateGameObject("Moon")->AddComponent<SkyAnchor>();
+    moon->offset = {30, 12, -10};
+    engine.StartScene();
+    engine.Frame(kFrame);
+    EXPECT_EQ(moon->transform().position(), (Vector3{30, 13, -10}));
+    nearCam->enabled = false;
+    farCam->enabled = true;
+    engine.Frame(kFrame);
+    EXPECT_EQ(moon->transform().position(), (Vector3{530, 52, -30}));
+}
+
+TEST_F(Route, ABindingVolumeCallsWhatItIsBoundToOnceOnly) {
+    CarMovement* car = Car();
+    auto* volume = scene->CreateGameObject("Volume")->AddComponent<TriggerCall>();
+    volume->onEnter.push_back(
+        EventBinding{Ref<GameObject>(&car->gameObject()), "CarMovement", "StopCar", nullptr});
+    engine.StartScene();
+    engine.Frame(kFrame);
+    ASSERT_FALSE(car->isDecreaseSpeed);
+    auto* visitor = scene->CreateGameObject("Visitor")->AddComponent<SphereCollider>();
+    volume->gameObject().SendTriggerEnter(*visitor);
+    EXPECT_TRUE(car->isDecreaseSpeed);
+    car->isDecreaseSpeed = false;
+    volume->gameObject().SendTriggerEnter(*visitor);
+    EXPECT_FALSE(car->isDecreaseSpeed);
+}
+
+}  // namespace
