@@ -55,6 +55,10 @@ TEST_F(SceneFiles, EveryTestSceneLoads) {
 }
 
 TEST_F(SceneFiles, EveryPrefabInstantiates) {
+    // Prefabs name materials of data/materials, found through the engine's data root as in the game.
+    engine::EngineConfig config;
+    config.dataRoot = root_;
+    engine::Engine engine(config);
     for (const fs::path& file : YamlFiles(root_ / "scenes" / "prefabs")) {
         SCOPED_TRACE(file.string());
         engine::Scene scene("prefab-check", -1);
