@@ -19,8 +19,7 @@
 #include "engine/ui/Ui.h"
 #include "game/GameTypes.h"
 
-void RegisterModuleTypes() {
-    engine::TypeRegistry& r = engine::TypeRegistry::Global();
+void RegisterModuleTypes(engine::TypeRegistry& r) {
     engine::RegisterPhysicsTypes(r);
     engine::RegisterNavigationTypes(r);
     engine::RegisterAnimationTypes(r);
@@ -50,6 +49,7 @@ private:
 }  // namespace
 
 void InstallModules(engine::Engine& engine, const ModuleOptions& options) {
+    RegisterModuleTypes(engine.types());
     engine::InstallPhysics(engine);
     // Navigation reads the physics colliders, so it comes after physics.
     engine::InstallNavigation(engine);

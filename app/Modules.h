@@ -10,6 +10,7 @@ namespace engine {
 class DesktopWindow;
 class Engine;
 class ScriptFrames;
+class TypeRegistry;
 }  // namespace engine
 
 struct ModuleOptions {
@@ -17,7 +18,9 @@ struct ModuleOptions {
     std::string audioOut;  // mix what would be heard into this WAV file
 };
 
-void RegisterModuleTypes();
+// Every engine and game component type, into one registry.
+void RegisterModuleTypes(engine::TypeRegistry& registry);
+// Registers every type into the engine's registry and installs the systems.
 void InstallModules(engine::Engine& engine, const ModuleOptions& options);
 struct WindowOptions {
     bool fullscreen = false;

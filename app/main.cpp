@@ -270,7 +270,6 @@ int Run(const Options& o, const fs::path& dataRoot, engine::PrefsStore& prefs) {
             return 2;
         }
     }
-    RegisterModuleTypes();
     engine::EngineConfig config;
     config.dataRoot = dataRoot;
     config.seed = o.seed;

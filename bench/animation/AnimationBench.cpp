@@ -15,8 +15,8 @@ const std::string kRoot = DUSK_SOURCE_ROOT;
 
 // 200 animated objects, as a busy chapter could have: doors swinging, ghosts and props looping.
 static void BM_AnimationStep200Animators(benchmark::State& state) {
-    RegisterAnimationTypes(TypeRegistry::Global());
     Engine engine(EngineConfig{kRoot});
+    RegisterAnimationTypes(engine.types());
     auto* system = InstallAnimation(engine);
     Scene& scene = engine.NewEmptyScene();
     auto door = AnimatorController::LoadFile(kRoot + "/data/animation/door.yaml");
@@ -43,8 +43,8 @@ BENCHMARK(BM_AnimationStep200Animators);
 
 // One 60 Hz frame of 32 spatial voices mixed to stereo at 44.1 kHz.
 static void BM_Mix32Voices(benchmark::State& state) {
-    RegisterAudioTypes(TypeRegistry::Global());
     Engine engine(EngineConfig{kRoot});
+    RegisterAudioTypes(engine.types());
     auto* system = InstallAudio(engine, AudioBackendKind::File, "/dev/null");
     Scene& scene = engine.NewEmptyScene();
     scene.CreateGameObject("Camera")->AddComponent<AudioListener>();

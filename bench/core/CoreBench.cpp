@@ -60,14 +60,17 @@ struct Fixture : Component {
     }
 };
 
-void RegisterBenchTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto& r = TypeRegistry::Global();
+void RegisterBenchTypes(TypeRegistry& r) {
     r.Register<Counter>("Counter");
     r.Register<Spinner>("Spinner");
     r.Register<Fixture>("Fixture");
+}
+
+// The types of the scenes loaded without an engine.
+TypeRegistry& BenchTypes() {
+    static TypeRegistry r;
+    RegisterBenchTypes(r);
+    return r;
 }
 
 // 10 000 components: range(0) components per object, objects nested range(1) deep (1 = all roots).
@@ -87,9 +90,9 @@ void BuildUpdateScene(Scene& scene, int components, int perObject, int depth) {
 
 template <class T>
 void BM_Frame(benchmark::State& state) {
-    RegisterBenchTypes();
     const int components = 10000;
     Engine engine{EngineConfig{}};
+    RegisterBenchTypes(engine.types());
     Scene& scene = engine.NewEmptyScene("bench");
     BuildUpdateScene<T>(scene, components, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     engine.StartScene();
@@ -124,14 +127,13 @@ std::string SceneText(int objects) {
 }
 
 void BM_LoadScene(benchmark::State& state) {
-    RegisterBenchTypes();
     const int objects = static_cast<int>(state.range(0));
     const std::string text = SceneText(objects);
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<Scene>("bench", -1);
+        auto scene = std::make_unique<Scene>("bench", -1, &BenchTypes());
         state.ResumeTiming();
-        LoadSceneText(*scene, text, "bench.yaml", {}, TypeRegistry::Global());
+        LoadSceneText(*scene, text, "bench.yaml", {}, BenchTypes());
         state.PauseTiming();
         if (scene->AllObjects().size() != static_cast<size_t>(objects)) state.SkipWithError("objects missing");
         scene.reset();
@@ -167,7 +169,6 @@ private:
 };
 
 void BM_LoadPrefabScene(benchmark::State& state) {
-    RegisterBenchTypes();
     PrefabRoot root;
     const int instances = static_cast<int>(state.range(0)) / 5;
     std::string text = "objects:\n";
@@ -177,9 +178,9 @@ void BM_LoadPrefabScene(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<Scene>("bench", -1);
+        auto scene = std::make_unique<Scene>("bench", -1, &BenchTypes());
         state.ResumeTiming();
-        LoadSceneText(*scene, text, "bench.yaml", root.path(), TypeRegistry::Global());
+        LoadSceneText(*scene, text, "bench.yaml", root.path(), BenchTypes());
         state.PauseTiming();
         if (scene->AllObjects().size() != static_cast<size_t>(instances * 5)) state.SkipWithError("objects missing");
         scene.reset();

@@ -45,7 +45,6 @@ struct World {
     std::unique_ptr<engine::Engine> engine;
 
     explicit World(const fs::path& dataRoot) {
-        RegisterModuleTypes();
         engine::EngineConfig config;
         config.dataRoot = dataRoot;
         engine = std::make_unique<engine::Engine>(config, &prefs);

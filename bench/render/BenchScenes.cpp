@@ -9,7 +9,6 @@
 namespace bench {
 
 std::unique_ptr<BenchScene> OpenBenchScene(const std::string& name) {
-    RegisterModuleTypes();
     auto out = std::make_unique<BenchScene>();
     out->name = name;
     engine::EngineConfig config;

@@ -544,7 +544,6 @@ void AnimationSystem::AnimationStep(Scene& scene, float dt) {
 }
 
 void RegisterAnimationTypes(TypeRegistry& registry) {
-    if (registry.Find("Animator")) return;
     registry.Register<Animator>("Animator");
     registry.RegisterAssetKind(
         AnimatorController::kAssetKind, [](const std::string& name) -> std::shared_ptr<Asset> {

@@ -202,7 +202,6 @@ void AudioSource::AdvanceVoices(float dt) {
     std::erase_if(oneShots_, [&](Voice& v) { return pitch <= 0 || !advance(v); });
 }
 
-void AudioListener::Describe(TypeBuilder<AudioListener>&) {}
 float AudioListener::volume() {
     return g_listenerVolume;
 }
@@ -355,7 +354,6 @@ void AudioSystem::OnSceneUnloading(Scene&) {
 // ---- Registration -------------------------------------------------------------------------------
 
 void RegisterAudioTypes(TypeRegistry& registry) {
-    if (registry.Find("AudioSource")) return;
     registry.Register<AudioSource>("AudioSource");
     registry.Register<AudioListener>("AudioListener");
     registry.RegisterAssetKind(AudioClip::kAssetKind, [](const std::string& name) -> std::shared_ptr<Asset> {

@@ -92,7 +92,6 @@ private:
 
 class AudioListener : public Component {
 public:
-    static void Describe(TypeBuilder<AudioListener>& t);
     // Global volume of everything heard, 0..1.
     static float volume();
     static void SetVolume(float v);

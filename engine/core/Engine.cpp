@@ -20,7 +20,11 @@ double RealSeconds() {
 }  // namespace
 
 Engine::Engine(EngineConfig config, PrefsStore* prefs)
-    : config_(std::move(config)), prefs_(prefs), rng_(config_.seed), startReal_(RealSeconds()) {
+    : config_(std::move(config)),
+      prefs_(prefs),
+      types_(std::make_unique<TypeRegistry>()),
+      rng_(config_.seed),
+      startReal_(RealSeconds()) {
     previous_ = g_current;
     g_current = this;
     if (prefs_) PlayerPrefs::SetStore(prefs_);
@@ -58,8 +62,8 @@ void Engine::LoadScene(int buildIndex) { pending_ = PendingLoad{buildIndex, {}};
 void Engine::LoadSceneFile(const std::filesystem::path& file) { pending_ = PendingLoad{-1, file}; }
 
 std::unique_ptr<Scene> Engine::ReadScene(const std::filesystem::path& file, int buildIndex) {
-    auto scene = std::make_unique<Scene>(file.string(), buildIndex);
-    LoadSceneInto(*scene, file, config_.dataRoot, TypeRegistry::Global());
+    auto scene = std::make_unique<Scene>(file.string(), buildIndex, types_.get());
+    LoadSceneInto(*scene, file, config_.dataRoot, *types_);
     return scene;
 }
 
@@ -81,7 +85,7 @@ void Engine::LoadSceneFileNow(const std::filesystem::path& file) {
 }
 
 Scene& Engine::NewEmptyScene(const std::string& name) {
-    ReplaceScene(std::make_unique<Scene>(name, -1), false);
+    ReplaceScene(std::make_unique<Scene>(name, -1, types_.get()), false);
     return *scene_;
 }
 

@@ -23,6 +23,7 @@
 namespace engine {
 
 class PrefsStore;
+class TypeRegistry;
 
 // A module's hook into the main loop. Every method is optional.
 class EngineSystem {
@@ -54,6 +55,8 @@ public:
     static Engine* Current();
 
     const EngineConfig& config() const { return config_; }
+    // This engine's component types: modules register into it before the first scene loads.
+    TypeRegistry& types() const { return *types_; }
     const std::filesystem::path& dataRoot() const { return config_.dataRoot; }
     PrefsStore* prefs() const { return prefs_; }
 
@@ -121,6 +124,8 @@ private:
 
     EngineConfig config_;
     PrefsStore* prefs_;
+    // Declared before the scene: its components point at their types until the very end.
+    std::unique_ptr<TypeRegistry> types_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::string> buildList_;
     struct PendingLoad {

@@ -198,14 +198,20 @@ Component* GameObject::GetComponent(const std::string& typeName) const {
     return nullptr;
 }
 
-const TypeInfo* GameObject::TypeOf(const std::type_info& t) { return TypeRegistry::Global().Find(t); }
+const TypeInfo* GameObject::TypeOf(const std::type_info& t) const {
+    return scene_->types() ? scene_->types()->Find(t) : nullptr;
+}
 
 Component* GameObject::AddComponent(const std::string& typeName) {
-    const TypeInfo* info = TypeRegistry::Global().Find(typeName);
-    if (!info || !info->create) return nullptr;
-    auto c = info->create();
+    const TypeInfo* info = scene_->types() ? scene_->types()->Find(typeName) : nullptr;
+    return info ? AddComponent(*info) : nullptr;
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    if (!type.create) return nullptr;
+    auto c = type.create();
     Component* raw = c.get();
-    Attach(std::move(c), info, *info->componentClass);
+    Attach(std::move(c), &type, *type.componentClass);
     return raw;
 }
 

@@ -264,8 +264,10 @@ public:
         Attach(std::move(c), TypeOf(typeid(T)), ClassOf<T>());
         return raw;
     }
-    // By registered type name; null when the name is unknown.
+    // By registered type name (in the scene's registry); null when the name is unknown.
     Component* AddComponent(const std::string& typeName);
+    // A component of a registered type; null when the type cannot be made from nothing.
+    Component* AddComponent(const TypeInfo& type);
 
     // Calls the named registered operation on every component of this object that has it.
     // Returns how many components handled it.
@@ -284,7 +286,7 @@ private:
         for (Transform* child : transform_.children())
             child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
-    static const TypeInfo* TypeOf(const std::type_info& t);
+    const TypeInfo* TypeOf(const std::type_info& t) const;
     void Attach(std::unique_ptr<Component> c, const TypeInfo* type, const ComponentClass& cls);
 
     Scene* scene_;

@@ -30,9 +30,14 @@ const OperationInfo* TypeInfo::FindOperation(const std::string& n) const {
     return nullptr;
 }
 
-TypeRegistry& TypeRegistry::Global() {
-    static TypeRegistry registry;
-    return registry;
+const TypeInfo* TypeRegistry::Known(const std::string& name, const std::type_info& cppType) const {
+    const TypeInfo* byName = Find(name);
+    const TypeInfo* byClass = Find(cppType);
+    if (byName && byName == byClass) return byName;
+    if (byName) throw RegistryError("the type name '" + name + "' is already given to another class");
+    if (byClass)
+        throw RegistryError("the class of '" + name + "' is already registered as '" + byClass->name + "'");
+    return nullptr;
 }
 
 TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {

@@ -8,7 +8,8 @@
 //     }
 //     registry.Register<Door>("Door");
 //
-// Nothing else in the program parses component names.
+// Each engine owns its registry (Engine::types()), so two engines, or two tests, never see each
+// other's types. Nothing else in the program parses component names.
 
 #include <functional>
 #include <map>
@@ -39,6 +40,12 @@ struct ValueError : std::runtime_error {
 // hold is a ValueError, never a wrapped int or an overflowed float.
 int CheckedInt(int64_t value);
 float CheckedFloat(double value);
+
+// A mistake in the program's own type descriptions (a field declared twice, a name given to two
+// classes), raised while the types are registered at start-up.
+struct RegistryError : std::logic_error {
+    using std::logic_error::logic_error;
+};
 
 struct FieldInfo {
     std::string name;
@@ -224,7 +231,26 @@ public:
         }
         f.set = [member](Component& c, const Value& v) { FieldTraits<M>::Set(static_cast<T&>(c).*member, v); };
         f.get = [member](const Component& c) { return FieldTraits<M>::Get(static_cast<const T&>(c).*member); };
-        Replace(info_.fields, std::move(f));
+        AddOnce(info_.fields, std::move(f), "field");
+        return *this;
+    }
+
+    // A field of a plain struct member, listed as "member.field" beside the component's own fields.
+    template <class Owner, class Sub, class M>
+    TypeBuilder& Field(const std::string& name, Sub Owner::*sub, M Sub::*member) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        static_assert(FieldTraits<M>::kind != ValueKind::List, "a nested field holds one value");
+        FieldInfo f;
+        f.name = name;
+        f.kind = FieldTraits<M>::kind;
+        f.refType = RefName<M>();
+        f.set = [sub, member](Component& c, const Value& v) {
+            FieldTraits<M>::Set(static_cast<T&>(c).*sub.*member, v);
+        };
+        f.get = [sub, member](const Component& c) {
+            return FieldTraits<M>::Get(static_cast<const T&>(c).*sub.*member);
+        };
+        AddOnce(info_.fields, std::move(f), "field");
         return *this;
     }
 
@@ -284,18 +310,16 @@ private:
         else
             return {};
     }
+    // A name declared twice would silently shadow the first declaration, so it is refused.
     template <class Info>
-    static void Replace(std::vector<Info>& list, Info item) {
-        // A derived type's Describe may redeclare a base field or operation.
-        for (auto& existing : list)
-            if (existing.name == item.name) {
-                existing = std::move(item);
-                return;
-            }
+    void AddOnce(std::vector<Info>& list, Info item, const char* what) {
+        for (const auto& existing : list)
+            if (existing.name == item.name)
+                throw RegistryError("type '" + info_.name + "' declares the " + what + " '" + item.name + "' twice");
         list.push_back(std::move(item));
     }
     TypeBuilder& AddOp(const std::string& name, ValueKind arg, std::function<void(Component&, const Value&)> fn) {
-        Replace(info_.operations, OperationInfo{name, arg, std::move(fn)});
+        AddOnce(info_.operations, OperationInfo{name, arg, std::move(fn)}, "operation");
         return *this;
     }
     TypeInfo& info_;
@@ -303,12 +327,18 @@ private:
 
 class TypeRegistry {
 public:
-    // The registry every engine instance uses; modules register their types into it once.
-    static TypeRegistry& Global();
+    TypeRegistry() = default;
+    TypeRegistry(const TypeRegistry&) = delete;
+    TypeRegistry& operator=(const TypeRegistry&) = delete;
 
-    // T must have `static void Describe(TypeBuilder<T>&)`; base classes' Describe are called by T's.
+    // Registers T under `name`. Registering the same class under the same name again does nothing, so
+    // a module's list may be run by several callers; a name taken by another class, or a class under a
+    // second name, is a RegistryError. T may have `static void Describe(TypeBuilder<T>&)` listing its
+    // fields and operations (a base class's fields are described by a helper that T's Describe calls).
     template <class T>
-    TypeInfo& Register(const std::string& name) {
+    const TypeInfo& Register(const std::string& name) {
+        static_assert(std::is_base_of_v<Component, T>, "only components are registered");
+        if (const TypeInfo* known = Known(name, typeid(T))) return *known;
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->cppType = typeid(T);
@@ -317,7 +347,11 @@ public:
             info->create = [] { return std::unique_ptr<Component>(new T()); };
         TypeBuilder<T> builder(*info);
         DescribeComponentBase(builder);
-        T::Describe(builder);
+        if constexpr (requires(TypeBuilder<T>& b) { T::Describe(b); })
+            T::Describe(builder);
+        else
+            static_assert(!requires { &T::Describe; },
+                          "T inherits a Describe that takes its base's builder: give T a Describe of its own");
         return Add(std::move(info));
     }
 
@@ -336,6 +370,9 @@ private:
     static void DescribeComponentBase(TypeBuilder<T>& b) {
         b.Field("enabled", &Component::enabled);
     }
+    // The type already registered as `name` for this class, null when neither is known; throws when
+    // the name or the class is registered otherwise.
+    const TypeInfo* Known(const std::string& name, const std::type_info& cppType) const;
     TypeInfo& Add(std::unique_ptr<TypeInfo> info);
 
     std::map<std::string, std::unique_ptr<TypeInfo>> byName_;

@@ -9,7 +9,8 @@
 
 namespace engine {
 
-Scene::Scene(std::string path, int buildIndex) : path_(std::move(path)), buildIndex_(buildIndex) {}
+Scene::Scene(std::string path, int buildIndex, TypeRegistry* types)
+    : path_(std::move(path)), buildIndex_(buildIndex), types_(types) {}
 
 Scene::~Scene() { DestroyAll(); }
 

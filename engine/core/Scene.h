@@ -13,10 +13,13 @@
 namespace engine {
 
 class Engine;
+class TypeRegistry;
 
 class Scene {
 public:
-    Scene(std::string path, int buildIndex);
+    // `types` gives components added in code their registered type; a scene without one (a tool's
+    // scratch scene) holds components that cannot be reached by name.
+    Scene(std::string path, int buildIndex, TypeRegistry* types = nullptr);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -24,6 +27,7 @@ public:
     const std::string& path() const { return path_; }
     // Number in the build list, or -1 for a scene loaded from a file outside it.
     int buildIndex() const { return buildIndex_; }
+    TypeRegistry* types() const { return types_; }
 
     GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
     // Roots in hierarchy order.
@@ -159,6 +163,7 @@ private:
 
     std::string path_;
     int buildIndex_;
+    TypeRegistry* types_;
     bool live_ = false;
     bool closing_ = false;
     uint64_t nextSerial_ = 0;

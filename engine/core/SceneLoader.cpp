@@ -191,7 +191,7 @@ private:
         const TypeInfo* type = registry_.Find(typeName);
         if (!type) Fail(entry, obj.Path(), "unknown component type '" + typeName + "'");
         if (!type->create) Fail(entry, obj.Path(), "component type '" + typeName + "' cannot be created by a scene");
-        Component* c = obj.AddComponent(typeName);
+        Component* c = obj.AddComponent(*type);
         if (fields) QueueFields(*c, obj, *fields);
     }
 

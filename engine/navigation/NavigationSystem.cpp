@@ -144,7 +144,6 @@ void NavMeshModifier::Describe(TypeBuilder<NavMeshModifier>& t) {
 }
 
 void RegisterNavigationTypes(TypeRegistry& r) {
-    if (r.Find("NavMeshAgent")) return;
     r.Register<NavMeshAgent>("NavMeshAgent");
     r.Register<NavMeshSurface>("NavMeshSurface");
     r.Register<NavMeshModifier>("NavMeshModifier");

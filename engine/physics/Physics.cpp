@@ -234,7 +234,6 @@ std::vector<Collider*> PhysicsSystem::OverlapSphere(Vector3 center, float radius
 // ---- registration ----
 
 void RegisterPhysicsTypes(TypeRegistry& r) {
-    if (r.Find("BoxCollider")) return;
     r.Register<BoxCollider>("BoxCollider");
     r.Register<SphereCollider>("SphereCollider");
     r.Register<CapsuleCollider>("CapsuleCollider");

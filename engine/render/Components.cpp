@@ -260,7 +260,6 @@ void LayerCulling::Describe(TypeBuilder<LayerCulling>& t) {
 // ---- Registration -------------------------------------------------------------------------------
 
 void RegisterRenderTypes(TypeRegistry& r) {
-    if (r.Find("Camera")) return;
     r.Register<Camera>("Camera");
     r.Register<Light>("Light");
     r.Register<MeshRenderer>("MeshRenderer");

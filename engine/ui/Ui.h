@@ -40,10 +40,7 @@ public:
 };
 
 // Lets its canvas take touches and clicks; switched on and off on its own.
-class GraphicRaycaster : public Component {
-public:
-    static void Describe(TypeBuilder<GraphicRaycaster>& t);
-};
+class GraphicRaycaster : public Component {};
 
 // Placement inside the parent's rectangle (or the canvas's, at the top). Units are canvas units,
 // y up; anchors and pivot are fractions of the parent and of the element itself.

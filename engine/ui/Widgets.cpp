@@ -45,8 +45,6 @@ void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
     t.Field("scaleFactor", &CanvasScaler::scaleFactor);
 }
 
-void GraphicRaycaster::Describe(TypeBuilder<GraphicRaycaster>&) {}
-
 Vector2 UiScreenSize() {
     if (UiSystem* ui = UiSystem::Current()) return ui->screenSize();
     return {1280, 720};
@@ -438,7 +436,6 @@ void InputField::Describe(TypeBuilder<InputField>& t) {
 // ---- Registration ----
 
 void RegisterUiTypes(TypeRegistry& r) {
-    if (r.Find("Canvas")) return;
     r.Register<Canvas>("Canvas");
     r.Register<CanvasScaler>("CanvasScaler");
     r.Register<GraphicRaycaster>("GraphicRaycaster");
@@ -453,7 +450,7 @@ void RegisterUiTypes(TypeRegistry& r) {
 }
 
 UiSystem& InstallUi(Engine& engine) {
-    RegisterUiTypes(TypeRegistry::Global());
+    RegisterUiTypes(engine.types());
     if (UiSystem* existing = engine.GetSystem<UiSystem>()) return *existing;
     return *engine.AddSystem(std::make_unique<UiSystem>());
 }

@@ -23,7 +23,7 @@ namespace {
 class DataLoaders : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterModuleTypes();
+        RegisterModuleTypes(types_);
         root_ = fs::temp_directory_path() / ("dusk-loaders-" + std::to_string(::getpid()));
         fs::create_directories(root_ / "scenes" / "prefabs");
         fs::create_directories(root_ / "data" / "animation");
@@ -37,10 +37,11 @@ protected:
         return p;
     }
     void LoadScene(const fs::path& file) {
-        engine::Scene scene("s", -1);
-        engine::LoadSceneInto(scene, file, root_, engine::TypeRegistry::Global());
+        engine::Scene scene("s", -1, &types_);
+        engine::LoadSceneInto(scene, file, root_, types_);
     }
 
+    engine::TypeRegistry types_;
     fs::path root_;
 };
 

@@ -24,7 +24,6 @@ std::vector<fs::path> YamlFiles(const fs::path& dir) {
 
 class SceneFiles : public ::testing::Test {
 protected:
-    void SetUp() override { RegisterModuleTypes(); }
     fs::path root_ = DUSK_SOURCE_ROOT;
 };
 
@@ -32,6 +31,7 @@ TEST_F(SceneFiles, TheBuildListNamesFiveScenesThatLoad) {
     engine::EngineConfig config;
     config.dataRoot = root_;
     engine::Engine engine(config);
+    RegisterModuleTypes(engine.types());
     ASSERT_EQ(engine.sceneCount(), 5);
     for (int i = 0; i < engine.sceneCount(); ++i) {
         SCOPED_TRACE(i);
@@ -50,6 +50,7 @@ TEST_F(SceneFiles, EveryTestSceneLoads) {
         engine::EngineConfig config;
         config.dataRoot = root_;
         engine::Engine engine(config);
+        RegisterModuleTypes(engine.types());
         EXPECT_NO_THROW(engine.LoadSceneFileNow(file));
     }
 }
@@ -61,9 +62,11 @@ TEST_F(SceneFiles, EveryPrefabInstantiates) {
     engine::Engine engine(config);
     for (const fs::path& file : YamlFiles(root_ / "scenes" / "prefabs")) {
         SCOPED_TRACE(file.string());
-        engine::Scene scene("prefab-check", -1);
+        engine::TypeRegistry types;
+        RegisterModuleTypes(types);
+        engine::Scene scene("prefab-check", -1, &types);
         std::string text = "objects:\n  - prefab: " + file.stem().string() + "\n";
-        EXPECT_NO_THROW(engine::LoadSceneText(scene, text, "prefab-check", root_, engine::TypeRegistry::Global()));
+        EXPECT_NO_THROW(engine::LoadSceneText(scene, text, "prefab-check", root_, types));
     }
 }
 

@@ -38,7 +38,7 @@ class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (the suite runs under xvfb-run)";
-        RegisterRenderTypes(TypeRegistry::Global());
+        RegisterRenderTypes(engine.types());
         Screen::Reset();
         QualitySettings::SetQualityLevel(5);
         DesktopOptions o;
@@ -431,11 +431,11 @@ namespace {
 // The main loop: --screenshot FILE --frames K writes frame K and stops.
 TEST(RunDesktop, WritesTheScreenshotOfTheRequestedFrameAndStops) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (the suite runs under xvfb-run)";
-    RegisterRenderTypes(TypeRegistry::Global());
     Screen::Reset();
     EngineConfig config;
     config.dataRoot = DUSK_SOURCE_ROOT;
     Engine engine(config);
+    RegisterRenderTypes(engine.types());
     Scene& s = engine.NewEmptyScene();
     struct Counter : Component {
         int* frames;

@@ -80,11 +80,11 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f) {
 class AnimationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& r = TypeRegistry::Global();
+        auto& r = engine.types();
         RegisterAnimationTypes(r);
         RegisterAnimationTypes(r);  // twice is harmless
-        if (!r.Find("EventLog")) r.Register<EventLog>("EventLog");
-        if (!r.Find("Glow")) r.Register<Glow>("Glow");
+        r.Register<EventLog>("EventLog");
+        r.Register<Glow>("Glow");
         InstallAnimation(engine);
         scene = &engine.NewEmptyScene();
     }
@@ -337,9 +337,8 @@ TEST_P(DoorControllerTest, OpensHoldsAndClosesAboutItsHinge) {
     hinge->transform().SetLocalRotation(rest);
     auto* anim = hinge->AddComponent<Animator>();
     auto* log = hinge->AddComponent<EventLog>();
-    TypeRegistry::Global().ClearAssetCache();
     anim->runtimeAnimatorController = std::dynamic_pointer_cast<AnimatorController>(
-        TypeRegistry::Global().LoadAsset("AnimatorController", door.file));
+        engine.types().LoadAsset("AnimatorController", door.file));
     ASSERT_TRUE(anim->runtimeAnimatorController);
     engine.StartScene();
     engine.Frame(dt);
@@ -491,7 +490,7 @@ objects:
       - Animator: {runtimeAnimatorController: tin_can}
       - EventLog: {}
 )",
-                  "inline", kRoot, TypeRegistry::Global());
+                  "inline", kRoot, engine.types());
     engine.StartScene();
     GameObject* can = scene->Find("Can");
     ASSERT_NE(can, nullptr);
@@ -518,7 +517,7 @@ objects:
         LoadSceneText(
             other,
             "objects:\n  - name: X\n    components:\n      - Animator: {runtimeAnimatorController: nope}\n",
-            "inline", kRoot, TypeRegistry::Global()),
+            "inline", kRoot, engine.types()),
         LoadError);
 }
 
@@ -528,7 +527,7 @@ TEST_F(AnimationTest, AnEventThatSwitchesTheControllerEndsTheStep) {
         void Mark() { GetComponent<Animator>()->runtimeAnimatorController = next; }
         static void Describe(TypeBuilder<Swapper>& t) { t.Op("Mark", &Swapper::Mark); }
     };
-    if (!TypeRegistry::Global().Find("Swapper")) TypeRegistry::Global().Register<Swapper>("Swapper");
+    engine.types().Register<Swapper>("Swapper");
     GameObject* o = scene->CreateGameObject("O");
     auto* a = o->AddComponent<Animator>();
     a->runtimeAnimatorController = AnimatorController::LoadText(R"(

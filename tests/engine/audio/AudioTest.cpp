@@ -29,14 +29,14 @@ std::shared_ptr<AudioClip> Tone(float seconds, float freq = 440, int rate = 2205
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterAudioTypes(TypeRegistry::Global());
-        RegisterAudioTypes(TypeRegistry::Global());
         AudioListener::SetVolume(1);
     }
     void TearDown() override { AudioListener::SetVolume(1); }
 
     void Build(AudioBackendKind kind = AudioBackendKind::Null, const std::string& out = {}) {
         engine = std::make_unique<Engine>(EngineConfig{kRoot});
+        RegisterAudioTypes(engine->types());
+        RegisterAudioTypes(engine->types());  // twice is harmless
         system = kind == AudioBackendKind::OpenAL ? InstallAudio(*engine, OpenSoundDevice()) : InstallAudio(*engine, kind, out);
         scene = &engine->NewEmptyScene();
         camera = scene->CreateGameObject("Camera");
@@ -153,6 +153,7 @@ TEST_F(AudioTest, SwitchedOffSourcesAreSilent) {
 
 TEST_F(AudioTest, PlayOnAwakeAndSceneFilesNameTheBankSounds) {
     engine = std::make_unique<Engine>(EngineConfig{kRoot});
+    RegisterAudioTypes(engine->types());
     InstallAudio(*engine);
     Scene& s = engine->NewEmptyScene();
     LoadSceneText(s, R"(
@@ -164,7 +165,7 @@ objects:
     components:
       - AudioSource: {clip: ambience_calm, loop: true, playOnAwake: true}
 )",
-                  "inline", kRoot, TypeRegistry::Global());
+                  "inline", kRoot, engine->types());
     engine->StartScene();
     auto* door = s.Find("Door")->GetComponent<AudioSource>();
     auto* hum = s.Find("Hum")->GetComponent<AudioSource>();
@@ -177,7 +178,7 @@ objects:
     EXPECT_THROW(
         LoadSceneText(bad,
                       "objects:\n  - name: X\n    components:\n      - AudioSource: {clip: no_such_sound}\n",
-                      "inline", kRoot, TypeRegistry::Global()),
+                      "inline", kRoot, engine->types()),
         LoadError);
 }
 
@@ -187,10 +188,10 @@ TEST_F(AudioTest, SceneFilesLoadWavFilesUnderTheDataFolder) {
     fs::create_directories(root / "sounds");
     SaveWav(*Tone(0.25f), (root / "sounds" / "beep.wav").string());
     engine = std::make_unique<Engine>(EngineConfig{root});
-    TypeRegistry::Global().ClearAssetCache();
+    RegisterAudioTypes(engine->types());
     Scene& s = engine->NewEmptyScene();
     LoadSceneText(s, "objects:\n  - name: B\n    components:\n      - AudioSource: {clip: sounds/beep.wav}\n",
-                  "inline", root, TypeRegistry::Global());
+                  "inline", root, engine->types());
     auto* src = s.Find("B")->GetComponent<AudioSource>();
     ASSERT_TRUE(src->clip);
     EXPECT_NEAR(src->clip->length(), 0.25f, 1e-4f);
@@ -200,12 +201,11 @@ TEST_F(AudioTest, SceneFilesLoadWavFilesUnderTheDataFolder) {
                          other,
                          std::string("objects:\n  - name: B\n    components:\n      - AudioSource: {clip: ") +
                              bad + "}\n",
-                         "inline", root, TypeRegistry::Global()),
+                         "inline", root, engine->types()),
                      LoadError)
             << bad;
     }
     engine.reset();
-    TypeRegistry::Global().ClearAssetCache();
     fs::remove_all(root);
 }
 

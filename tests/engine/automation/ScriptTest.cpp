@@ -78,10 +78,10 @@ objects:
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!TypeRegistry::Global().Find("Counter")) TypeRegistry::Global().Register<Counter>("Counter");
         engine_ = std::make_unique<Engine>(EngineConfig{}, &prefs_);
+        engine_->types().Register<Counter>("Counter");
         Scene& scene = engine_->NewEmptyScene("script-test");
-        LoadSceneText(scene, kScene, "script-test.yaml", DUSK_SOURCE_ROOT, TypeRegistry::Global());
+        LoadSceneText(scene, kScene, "script-test.yaml", DUSK_SOURCE_ROOT, engine_->types());
         engine_->StartScene();
     }
     std::string Run(const std::string& script) {

@@ -1,5 +1,5 @@
 #pragma once
-// Component types the core tests build scenes from. Registered once for the whole test program.
+// Component types the core tests build scenes from, registered into each test's own engine.
 
 #include <memory>
 #include <string>
@@ -115,11 +115,7 @@ struct Echo : engine::Component {
     static void Describe(engine::TypeBuilder<Echo>& t) { t.Op("Poke", &Echo::Poke); }
 };
 
-inline void RegisterCoreTestTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto& r = engine::TypeRegistry::Global();
+inline void RegisterCoreTestTypes(engine::TypeRegistry& r) {
     r.Register<Recorder>("Recorder");
     r.Register<Probe>("Probe");
     r.Register<Echo>("Echo");
@@ -137,7 +133,7 @@ struct CodeScene {
     engine::Scene& scene = engine.NewEmptyScene("code");
 
     CodeScene() {
-        RegisterCoreTestTypes();
+        RegisterCoreTestTypes(engine.types());
         Log().clear();
     }
     Recorder* AddRecorder(engine::GameObject* o, const std::string& label) {

@@ -43,9 +43,9 @@ Routine LogEveryFrame(std::string label) {
 }
 
 TEST(Lifecycle, AwakeInSceneOrderThenStartsThenTheFrameOrder) {
-    coretest::RegisterCoreTestTypes();
     Log().clear();
     Engine engine{EngineConfig{}};
+    coretest::RegisterCoreTestTypes(engine.types());
     engine.AddSystem(std::make_unique<LogSystem>());
     Scene& scene = engine.NewEmptyScene("order");
     LoadSceneText(scene, R"(
@@ -61,7 +61,7 @@ objects:
     components:
       - Recorder: {label: c}
 )",
-                  "order.yaml", {}, TypeRegistry::Global());
+                  "order.yaml", {}, engine.types());
     EXPECT_TRUE(Log().empty()) << "nothing runs before the scene starts";
     engine.StartScene();
     EXPECT_EQ(Log(), (Events{"a.Awake", "b.Awake", "c.Awake"}));
@@ -208,11 +208,11 @@ TEST(FixedStep, ASlowFrameIsCappedAndItsBacklogDropped) {
 }
 
 TEST(FixedStep, StepLengthComesFromTheConfig) {
-    coretest::RegisterCoreTestTypes();
     Log().clear();
     EngineConfig config;
     config.fixedDeltaTime = 0.25f;
     Engine engine(config);
+    coretest::RegisterCoreTestTypes(engine.types());
     Scene& scene = engine.NewEmptyScene();
     scene.CreateGameObject("Clock")->AddComponent<Recorder>("clock");
     engine.StartScene();

@@ -352,7 +352,7 @@ struct Original : CodeScene {
         probe->recorder = recorder;
         probe->targets = {bulb, outside};
         probe->asset = std::static_pointer_cast<coretest::ProbeAsset>(
-            TypeRegistry::Global().LoadAsset(coretest::ProbeAsset::kAssetKind, "lamp-hum"));
+            engine.types().LoadAsset(coretest::ProbeAsset::kAssetKind, "lamp-hum"));
         probe->onClick.target = bulb;
         probe->onClick.component = "Recorder";
         probe->onClick.operation = "Nothing";

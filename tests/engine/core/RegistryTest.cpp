@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
 #include "CoreTestTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
@@ -32,7 +37,7 @@ std::string HostScene(const std::string& probeFields) {
 
 struct Loaded : CodeScene {
     explicit Loaded(const std::string& probeFields) {
-        LoadSceneText(scene, HostScene(probeFields), "fields.yaml", {}, TypeRegistry::Global());
+        LoadSceneText(scene, HostScene(probeFields), "fields.yaml", {}, engine.types());
         host = scene.Find("Host")->GetComponent<Probe>();
         other = scene.Find("Other")->GetComponent<Probe>();
     }
@@ -47,7 +52,6 @@ struct FieldCase {
 };
 
 TEST(Registry, EveryFieldKindIsSetFromSceneText) {
-    coretest::RegisterCoreTestTypes();
     const FieldCase cases[] = {
         {"flag", "true", "true"},
         {"flag", "off", "false"},
@@ -83,7 +87,6 @@ TEST(Registry, EveryFieldKindIsSetFromSceneText) {
 }
 
 TEST(Registry, RotationsAndHexColoursConvert) {
-    coretest::RegisterCoreTestTypes();
     Loaded euler("turn: [0, 90, 0]");
     EXPECT_LT(Quaternion::Angle(euler.host->turn, Quaternion::Euler(0, 90, 0)), 0.01f);
     Loaded quat("turn: [0, 0, 2, 2]");  // x, y, z, w; normalised on the way in
@@ -96,7 +99,6 @@ TEST(Registry, RotationsAndHexColoursConvert) {
 }
 
 TEST(Registry, ComponentReferencesPointAtTheComponentOnTheNamedObject) {
-    coretest::RegisterCoreTestTypes();
     Loaded f("recorder: /Other, target: /Other");
     EXPECT_EQ(f.host->recorder.get(), f.scene.Find("Other")->GetComponent<Recorder>());
     EXPECT_EQ(f.host->target.get(), f.scene.Find("Other"));
@@ -109,19 +111,17 @@ TEST(Registry, ComponentReferencesPointAtTheComponentOnTheNamedObject) {
 }
 
 TEST(Registry, AssetsLoadThroughTheirKindsLoaderOnce) {
-    coretest::RegisterCoreTestTypes();
     Loaded f("asset: lamp-hum");
     ASSERT_NE(f.host->asset, nullptr);
     EXPECT_EQ(f.host->asset->name, "lamp-hum");
     // A second use of the same name shares the loaded asset.
-    auto again = TypeRegistry::Global().LoadAsset(ProbeAsset::kAssetKind, "lamp-hum");
+    auto again = f.engine.types().LoadAsset(ProbeAsset::kAssetKind, "lamp-hum");
     EXPECT_EQ(again.get(), f.host->asset.get());
     Loaded none("asset: null");
     EXPECT_EQ(none.host->asset, nullptr);
 }
 
 TEST(Registry, BindingsCallOperationsWithAFixedOrAnEventArgument) {
-    coretest::RegisterCoreTestTypes();
     struct Case {
         const char* binding;
         Value eventArgument;
@@ -149,7 +149,6 @@ TEST(Registry, BindingsCallOperationsWithAFixedOrAnEventArgument) {
 }
 
 TEST(Registry, InvokeReportsAGoneTargetOrAMissingOperation) {
-    coretest::RegisterCoreTestTypes();
     Loaded f("onClick: '/Other:Probe.Poke'");
     EventBinding wrongOp = f.host->onClick;
     wrongOp.operation = "Vanish";
@@ -170,7 +169,7 @@ TEST(Registry, CreatesByNameAndSendsMessagesToEveryComponentThatAnswers) {
     Component* made = o->AddComponent("Probe");
     ASSERT_NE(made, nullptr);
     EXPECT_NE(dynamic_cast<Probe*>(made), nullptr);
-    EXPECT_EQ(made->type(), TypeRegistry::Global().Find("Probe"));
+    EXPECT_EQ(made->type(), f.engine.types().Find("Probe"));
     EXPECT_EQ(o->AddComponent("NoSuchComponent"), nullptr);
     auto* echo = o->AddComponent<Echo>();
     EXPECT_EQ(echo->type()->name, "Echo") << "AddComponent<T> finds T's registration";
@@ -185,6 +184,99 @@ TEST(Registry, CreatesByNameAndSendsMessagesToEveryComponentThatAnswers) {
     // A destroyed component stops answering at once.
     f.scene.Destroy(echo);
     EXPECT_EQ(o->SendMessage("Poke"), 1);
+}
+
+// ---- Registration -------------------------------------------------------------------------------
+
+// Describe is optional: a component without one has the field every component has, and nothing else.
+struct Plain : Component {
+    int hidden = 0;
+};
+// Two mistakes a Describe can make, each caught while the type registers.
+struct FieldTwice : Component {
+    int a = 0, b = 0;
+    static void Describe(TypeBuilder<FieldTwice>& t) {
+        t.Field("speed", &FieldTwice::a);
+        t.Field("speed", &FieldTwice::b);
+    }
+};
+struct OperationTwice : Component {
+    void First() {}
+    void Second() {}
+    static void Describe(TypeBuilder<OperationTwice>& t) {
+        t.Op("Go", &OperationTwice::First);
+        t.Op("Go", &OperationTwice::Second);
+    }
+};
+// A base-class field is listed once, by the helper the derived type's Describe calls.
+struct EnabledAgain : Component {
+    static void Describe(TypeBuilder<EnabledAgain>& t) { t.Field("enabled", &Component::enabled); }
+};
+
+TEST(Registry, RegisteringAClassAgainUnderItsNameIsHarmless) {
+    TypeRegistry r;
+    const TypeInfo& first = r.Register<Probe>("Probe");
+    const TypeInfo& again = r.Register<Probe>("Probe");
+    EXPECT_EQ(&first, &again);
+    EXPECT_EQ(r.Names(), std::vector<std::string>{"Probe"});
+    EXPECT_EQ(first.fields.size(), again.fields.size());
+}
+
+TEST(Registry, ANameOrAClassGivenTwiceIsAnError) {
+    TypeRegistry r;
+    r.Register<Probe>("Probe");
+    EXPECT_THROW(r.Register<Echo>("Probe"), RegistryError) << "a second class under a taken name";
+    EXPECT_THROW(r.Register<Probe>("Probe2"), RegistryError) << "a class under a second name";
+    EXPECT_EQ(r.Find("Probe")->cppType, std::type_index(typeid(Probe)));
+    EXPECT_EQ(r.Find("Probe2"), nullptr);
+}
+
+TEST(Registry, DescribeIsOptional) {
+    TypeRegistry r;
+    const TypeInfo& plain = r.Register<Plain>("Plain");
+    ASSERT_EQ(plain.fields.size(), 1u);
+    EXPECT_EQ(plain.fields[0].name, "enabled");
+    EXPECT_TRUE(plain.operations.empty());
+    EXPECT_TRUE(plain.create);
+}
+
+TEST(Registry, AFieldOrOperationDeclaredTwiceStopsTheRegistrationAndNamesIt) {
+    struct Case {
+        const char* what;
+        std::function<void(TypeRegistry&)> registerIt;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"field", [](TypeRegistry& r) { r.Register<FieldTwice>("FieldTwice"); },
+         "type 'FieldTwice' declares the field 'speed' twice"},
+        {"operation", [](TypeRegistry& r) { r.Register<OperationTwice>("OperationTwice"); },
+         "type 'OperationTwice' declares the operation 'Go' twice"},
+        {"the base field", [](TypeRegistry& r) { r.Register<EnabledAgain>("EnabledAgain"); },
+         "type 'EnabledAgain' declares the field 'enabled' twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TypeRegistry r;
+        try {
+            c.registerIt(r);
+            ADD_FAILURE() << "registered";
+        } catch (const RegistryError& e) {
+            EXPECT_EQ(std::string(e.what()), c.says);
+        }
+        EXPECT_TRUE(r.Names().empty()) << "nothing half-registered is left behind";
+    }
+}
+
+TEST(Registry, EachEngineHasItsOwnTypes) {
+    CodeScene withTypes;  // registers the core test types into its own engine
+    Engine bare{EngineConfig{}};
+    EXPECT_NE(withTypes.engine.types().Find("Probe"), nullptr);
+    EXPECT_EQ(bare.types().Find("Probe"), nullptr);
+    GameObject* o = bare.NewEmptyScene().CreateGameObject("Box");
+    EXPECT_EQ(o->AddComponent("Probe"), nullptr) << "unknown by name to this engine";
+    EXPECT_EQ(o->AddComponent<Probe>()->type(), nullptr) << "made in code, but not reachable by name";
+    bare.types().Register<Echo>("Probe");  // the name is free here, whatever the other engine holds
+    EXPECT_EQ(o->AddComponent("Probe")->type()->cppType, std::type_index(typeid(Echo)));
 }
 
 }  // namespace

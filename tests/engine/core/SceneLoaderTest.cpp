@@ -72,15 +72,16 @@ constexpr const char* kLoopPrefab = R"(prefab:
 class SceneFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        coretest::RegisterCoreTestTypes();
+        coretest::RegisterCoreTestTypes(types_);
         coretest::Log().clear();
         root_.Write("scenes/prefabs/Door.yaml", kDoorPrefab);
         root_.Write("scenes/prefabs/Broken.yaml", kBrokenPrefab);
         root_.Write("scenes/prefabs/Loop.yaml", kLoopPrefab);
     }
     void Load(Scene& scene, const std::string& text) {
-        LoadSceneText(scene, text, "broken.yaml", root_.path(), TypeRegistry::Global());
+        LoadSceneText(scene, text, "broken.yaml", root_.path(), types_);
     }
+    TypeRegistry types_;
     DataRoot root_;
 };
 
@@ -195,7 +196,7 @@ TEST_F(SceneFiles, EveryMistakeNamesTheFileTheLineAndTheObject) {
 
 TEST_F(SceneFiles, AMissingFileIsALoadError) {
     Scene scene("missing", -1);
-    EXPECT_THROW(LoadSceneInto(scene, root_.path() / "scenes" / "nope.yaml", root_.path(), TypeRegistry::Global()),
+    EXPECT_THROW(LoadSceneInto(scene, root_.path() / "scenes" / "nope.yaml", root_.path(), types_),
                  LoadError);
 }
 
@@ -337,6 +338,7 @@ protected:
 
 TEST_F(BuildList, LoadingByNumberReplacesTheSceneAtTheEndOfTheFrame) {
     Engine engine(Config());
+    coretest::RegisterCoreTestTypes(engine.types());
     EXPECT_EQ(engine.sceneCount(), 2);
     EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 2);
     engine.LoadSceneNow(0);
@@ -362,6 +364,7 @@ TEST_F(BuildList, LoadingByNumberReplacesTheSceneAtTheEndOfTheFrame) {
 
 TEST_F(BuildList, AFileInTheListKeepsItsNumberAndOneOutsideHasNone) {
     Engine engine(Config());
+    coretest::RegisterCoreTestTypes(engine.types());
     engine.LoadSceneFileNow(root_.path() / "scenes" / "one.yaml");
     EXPECT_EQ(engine.activeScene()->buildIndex(), 1);
     root_.Write("scenes/extra.yaml", "objects:\n  - name: Extra\n");

@@ -18,8 +18,8 @@ namespace {
 class NavigationTest : public ::testing::Test {
 protected:
     NavigationTest() {
-        RegisterPhysicsTypes(TypeRegistry::Global());
-        RegisterNavigationTypes(TypeRegistry::Global());
+        RegisterPhysicsTypes(engine.types());
+        RegisterNavigationTypes(engine.types());
         InstallPhysics(engine);
         InstallNavigation(engine);
         Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
@@ -222,6 +222,8 @@ objects:
       - NavMeshAgent: {speed: 2.5, acceleration: 20, stoppingDistance: 0}
 )";
     Engine e2(EngineConfig{});
+    RegisterPhysicsTypes(e2.types());
+    RegisterNavigationTypes(e2.types());
     InstallPhysics(e2);
     InstallNavigation(e2);
     auto dir = std::filesystem::temp_directory_path() / ("nav_scene_test-" + std::to_string(getpid()));

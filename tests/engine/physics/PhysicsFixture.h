@@ -25,7 +25,7 @@ public:
 class PhysicsWorldTest : public ::testing::Test {
 protected:
     PhysicsWorldTest() {
-        RegisterPhysicsTypes(TypeRegistry::Global());
+        RegisterPhysicsTypes(engine.types());
         InstallPhysics(engine);
         Physics::ResetLayerCollisionMatrix();
         Physics::queriesHitTriggers = true;

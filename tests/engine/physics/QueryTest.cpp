@@ -201,7 +201,7 @@ objects:
     components:
       - SphereCollider: {radius: 0.5, isTrigger: true}
 )";
-    LoadSceneText(scene, text, "inline", {}, TypeRegistry::Global());
+    LoadSceneText(scene, text, "inline", {}, engine.types());
     Start();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit, 10.0f, Layers::Mask(Layers::CamRayCast)));

@@ -13,7 +13,7 @@ namespace {
 
 class FrameRulesTest : public ::testing::Test {
 protected:
-    void SetUp() override { RegisterRenderTypes(TypeRegistry::Global()); }
+    void SetUp() override { RegisterRenderTypes(engine.types()); }
     Light* AddLight(const char* name, LightType type, Vector3 at, Vector3 euler, float intensity, float range) {
         GameObject* o = scene.CreateGameObject(name);
         o->transform().SetPosition(at);

@@ -13,7 +13,7 @@ namespace {
 class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterRenderTypes(TypeRegistry::Global());
+        RegisterRenderTypes(engine.types());
         Screen::Reset();
         QualitySettings::SetQualityLevel(3);
     }
@@ -222,7 +222,7 @@ objects:
       - RenderSettings: {fog: true, fogDensity: 0.05, fogColor: "#101820", lightmapSet: 1}
       - ParticleSystem: {playOnAwake: false, startColor: "#ff8000"}
 )";
-    LoadSceneText(scene, text, "test.scene", "", TypeRegistry::Global());
+    LoadSceneText(scene, text, "test.scene", "", engine.types());
     engine.StartScene();
     auto* light = scene.Find("Lamp")->GetComponent<Light>();
     ASSERT_TRUE(light);
@@ -257,7 +257,7 @@ objects:
     components:
       - MeshRenderer: {materials: ["marble"]}
 )";
-    EXPECT_THROW(LoadSceneText(scene, text, "bad.scene", "", TypeRegistry::Global()), LoadError);
+    EXPECT_THROW(LoadSceneText(scene, text, "bad.scene", "", engine.types()), LoadError);
 }
 
 TEST_F(ModelTest, OperationsAreReachableByName) {

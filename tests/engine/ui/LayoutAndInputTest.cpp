@@ -273,8 +273,7 @@ public:
 };
 
 TEST_F(DispatchTest, InputFieldHandlerUpperCasesThroughItsBinding) {
-    if (!TypeRegistry::Global().Find("UpperCaseField"))
-        TypeRegistry::Global().Register<UpperCaseField>("UpperCaseField");
+    engine.types().Register<UpperCaseField>("UpperCaseField");
     const char* yaml = R"(
 objects:
   - name: Canvas
@@ -294,7 +293,7 @@ objects:
             components:
               - Text: {fontSize: 24}
 )";
-    LoadSceneText(*scene, yaml, "keys.yaml", {}, TypeRegistry::Global());
+    LoadSceneText(*scene, yaml, "keys.yaml", {}, engine.types());
     Start();
     auto* field = scene->Find("InputFieldWalk")->GetComponent<InputField>();
     auto* handler = scene->Find("InputFieldWalk")->GetComponent<UpperCaseField>();

@@ -51,10 +51,9 @@ public:
     }
 };
 
-inline void RegisterTestTypes() {
-    auto& r = TypeRegistry::Global();
+inline void RegisterTestTypes(TypeRegistry& r) {
     RegisterUiTypes(r);
-    if (!r.Find("Probe")) r.Register<Probe>("Probe");
+    r.Register<Probe>("Probe");
 }
 
 // The component a fixture object was built with (throws rather than crash on a broken fixture).
@@ -76,7 +75,7 @@ inline EventBinding Bind(GameObject* target, const std::string& component, const
 class UiTest : public ::testing::Test {
 protected:
     UiTest() : engine(EngineConfig{}) {
-        RegisterTestTypes();
+        RegisterTestTypes(engine.types());
         ui = &InstallUi(engine);
         scene = &engine.NewEmptyScene();
         probeObject = scene->CreateGameObject("Probe");

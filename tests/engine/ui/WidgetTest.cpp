@@ -37,7 +37,7 @@ TEST_F(WidgetTest, ToggleFiresOnlyWhenItsStateChanges) {
     }
 
     // A scene (or the registry) setting the field does not fire.
-    TypeRegistry::Global().Find("Toggle")->FindField("isOn")->set(*toggle, Value(false));
+    engine.types().Find("Toggle")->FindField("isOn")->set(*toggle, Value(false));
     EXPECT_FALSE(toggle->isOn);
     EXPECT_EQ(probe->values.size(), expected);
 
