@@ -397,9 +397,4 @@ void TriggerSafeZone::Describe(engine::TypeBuilder<TriggerSafeZone>& t) {
     (void)t;
 }
 
-void RegisterGhostTypes(engine::TypeRegistry& r) {
-    if (!r.Find("EnemyManager")) r.Register<EnemyManager>("EnemyManager");
-    if (!r.Find("TriggerSafeZone")) r.Register<TriggerSafeZone>("TriggerSafeZone");
-}
-
 }  // namespace Pomby

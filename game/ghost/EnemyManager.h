@@ -113,7 +113,4 @@ public:
     static void Describe(engine::TypeBuilder<TriggerSafeZone>& t);
 };
 
-// EnemyManager and TriggerSafeZone.
-void RegisterGhostTypes(engine::TypeRegistry& r);
-
 }  // namespace Pomby

@@ -179,12 +179,4 @@ void DoorTrigger::OnTriggerEnter(engine::Collider& other) {
     if (door && !door->doorState && !door->closed && !door->requiresKey) door->OpenCloseDoorEnemy();
 }
 
-void DoorTrigger::Describe(engine::TypeBuilder<DoorTrigger>&) {}
-
-void RegisterDoorTypes(engine::TypeRegistry& r) {
-    if (!r.Find("Door")) r.Register<Door>("Door");
-    if (!r.Find("DoorTrigger")) r.Register<DoorTrigger>("DoorTrigger");
-    if (!r.Find("DoorsSetup")) r.Register<DoorsSetup>("DoorsSetup");
-}
-
 }  // namespace Pomby

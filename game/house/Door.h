@@ -77,11 +77,6 @@ private:
 class DoorTrigger : public engine::Component {
 public:
     void OnTriggerEnter(engine::Collider& other) override;
-
-    static void Describe(engine::TypeBuilder<DoorTrigger>& t);
 };
-
-// Door, DoorTrigger and the door registry DoorsSetup.
-void RegisterDoorTypes(engine::TypeRegistry& r);
 
 }  // namespace Pomby

@@ -80,6 +80,4 @@ private:
     void SetStates(const KindLists& kind);
 };
 
-// Registered by RegisterDoorTypes (game/house/Door.h).
-
 }  // namespace Pomby

@@ -252,9 +252,4 @@ void Inventory::Describe(engine::TypeBuilder<Inventory>& t) {
     t.Op("HideUseBaterryButton", &I::HideUseBaterryButton);
 }
 
-void RegisterInventoryTypes(engine::TypeRegistry& r) {
-    if (!r.Find("Inventory")) r.Register<Inventory>("Inventory");
-    if (!r.Find("ZibintuvelioBaterija")) r.Register<ZibintuvelioBaterija>("ZibintuvelioBaterija");
-}
-
 }  // namespace Pomby

@@ -78,6 +78,4 @@ private:
     engine::Transform* CameraTransform() const;
 };
 
-void RegisterInventoryTypes(engine::TypeRegistry& r);
-
 }  // namespace Pomby

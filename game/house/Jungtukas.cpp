@@ -211,11 +211,4 @@ void KamerosJungtukas::Describe(engine::TypeBuilder<KamerosJungtukas>& t) {
     t.Op("SetState", &K::SetState);
 }
 
-void RegisterSwitchTypes(engine::TypeRegistry& r) {
-    if (!r.Find("Jungtukas")) r.Register<Jungtukas>("Jungtukas");
-    if (!r.Find("KamerosJungtukas")) r.Register<KamerosJungtukas>("KamerosJungtukas");
-    if (!r.Find("lightsOut")) r.Register<lightsOut>("lightsOut");
-    if (!r.Find("LightsSetup")) r.Register<LightsSetup>("LightsSetup");
-}
-
 }  // namespace Pomby

@@ -108,7 +108,4 @@ private:
     Door* TheDoor() const;
 };
 
-// Jungtukas, KamerosJungtukas, lightsOut and LightsSetup.
-void RegisterSwitchTypes(engine::TypeRegistry& r);
-
 }  // namespace Pomby

@@ -125,8 +125,4 @@ void SkydineSetup::Describe(engine::TypeBuilder<SkydineSetup>& t) {
     t.Op("DeaktyvuotiVisusSaugiklius", &S::DeaktyvuotiVisusSaugiklius);
 }
 
-void RegisterFuseTypes(engine::TypeRegistry& r) {
-    if (!r.Find("SkydineSetup")) r.Register<SkydineSetup>("SkydineSetup");
-}
-
 }  // namespace Pomby

@@ -59,6 +59,4 @@ private:
     void CallLights(bool on);
 };
 
-void RegisterFuseTypes(engine::TypeRegistry& r);
-
 }  // namespace Pomby

@@ -91,13 +91,4 @@ void SeifasCheckpointTrigger::OnTriggerEnter(engine::Collider&) {
         if (auto* particles = marker->GetComponent<engine::ParticleSystem>()) particles->Stop();
 }
 
-void SeifasCheckpointTrigger::Describe(engine::TypeBuilder<SeifasCheckpointTrigger>&) {}
-
-void RegisterCodeLockTypes(engine::TypeRegistry& r) {
-    if (!r.Find("SpynosKodas")) r.Register<SpynosKodas>("SpynosKodas");
-    if (!r.Find("SeifoKodas")) r.Register<SeifoKodas>("SeifoKodas");
-    if (!r.Find("SpynaDisable")) r.Register<SpynaDisable>("SpynaDisable");
-    if (!r.Find("SeifasCheckpointTrigger")) r.Register<SeifasCheckpointTrigger>("SeifasCheckpointTrigger");
-}
-
 }  // namespace Pomby

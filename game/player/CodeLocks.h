@@ -99,9 +99,6 @@ public:
 class SeifasCheckpointTrigger : public engine::Component {
 public:
     void OnTriggerEnter(engine::Collider& other) override;
-    static void Describe(engine::TypeBuilder<SeifasCheckpointTrigger>& t);
 };
-
-void RegisterCodeLockTypes(engine::TypeRegistry& r);
 
 }  // namespace Pomby

@@ -237,49 +237,25 @@ void FirstPersonController::ResetCamera() {
     m_MouseLook.Init(transform(), m_Camera->transform());
 }
 
-namespace {
-
-// MouseLook is a plain member, so its scene values are listed as "m_MouseLook.<field>" next to the
-// controller's own fields. The same goes for the bob and kick helpers.
-template <class Sub, class M>
-void NestedField(engine::TypeInfo& info, const std::string& name, Sub FirstPersonController::*sub, M Sub::*member) {
-    engine::FieldInfo f;
-    f.name = name;
-    f.kind = engine::FieldTraits<M>::kind;
-    f.set = [sub, member](engine::Component& c, const engine::Value& v) {
-        engine::FieldTraits<M>::Set(static_cast<FirstPersonController&>(c).*sub.*member, v);
-    };
-    f.get = [sub, member](const engine::Component& c) {
-        return engine::FieldTraits<M>::Get(static_cast<const FirstPersonController&>(c).*sub.*member);
-    };
-    info.fields.push_back(std::move(f));
-}
-
-void AddHelperFields(engine::TypeInfo& info) {
-    using F = FirstPersonController;
-    NestedField(info, "m_MouseLook.XSensitivity", &F::m_MouseLook, &MouseLook::XSensitivity);
-    NestedField(info, "m_MouseLook.YSensitivity", &F::m_MouseLook, &MouseLook::YSensitivity);
-    NestedField(info, "m_MouseLook.clampVerticalRotation", &F::m_MouseLook, &MouseLook::clampVerticalRotation);
-    NestedField(info, "m_MouseLook.MinimumX", &F::m_MouseLook, &MouseLook::MinimumX);
-    NestedField(info, "m_MouseLook.MaximumX", &F::m_MouseLook, &MouseLook::MaximumX);
-    NestedField(info, "m_MouseLook.smooth", &F::m_MouseLook, &MouseLook::smooth);
-    NestedField(info, "m_MouseLook.smoothTime", &F::m_MouseLook, &MouseLook::smoothTime);
-    NestedField(info, "m_MouseLook.lockCursor", &F::m_MouseLook, &MouseLook::lockCursor);
-    NestedField(info, "m_HeadBob.horizontalBobRange", &F::m_HeadBob, &CurveControlledBob::horizontalBobRange);
-    NestedField(info, "m_HeadBob.verticalBobRange", &F::m_HeadBob, &CurveControlledBob::verticalBobRange);
-    NestedField(info, "m_HeadBob.verticalToHorizontalRatio", &F::m_HeadBob,
-                &CurveControlledBob::verticalToHorizontalRatio);
-    NestedField(info, "m_JumpBob.bobDuration", &F::m_JumpBob, &LerpControlledBob::bobDuration);
-    NestedField(info, "m_JumpBob.bobAmount", &F::m_JumpBob, &LerpControlledBob::bobAmount);
-    NestedField(info, "m_FovKick.fovIncrease", &F::m_FovKick, &FOVKick::fovIncrease);
-    NestedField(info, "m_FovKick.timeToIncrease", &F::m_FovKick, &FOVKick::timeToIncrease);
-    NestedField(info, "m_FovKick.timeToDecrease", &F::m_FovKick, &FOVKick::timeToDecrease);
-}
-
-}  // namespace
-
 void FirstPersonController::Describe(engine::TypeBuilder<FirstPersonController>& t) {
     using F = FirstPersonController;
+    // The helpers are plain members, so their scene values are listed as "m_MouseLook.<field>" and so on.
+    t.Field("m_MouseLook.XSensitivity", &F::m_MouseLook, &MouseLook::XSensitivity);
+    t.Field("m_MouseLook.YSensitivity", &F::m_MouseLook, &MouseLook::YSensitivity);
+    t.Field("m_MouseLook.clampVerticalRotation", &F::m_MouseLook, &MouseLook::clampVerticalRotation);
+    t.Field("m_MouseLook.MinimumX", &F::m_MouseLook, &MouseLook::MinimumX);
+    t.Field("m_MouseLook.MaximumX", &F::m_MouseLook, &MouseLook::MaximumX);
+    t.Field("m_MouseLook.smooth", &F::m_MouseLook, &MouseLook::smooth);
+    t.Field("m_MouseLook.smoothTime", &F::m_MouseLook, &MouseLook::smoothTime);
+    t.Field("m_MouseLook.lockCursor", &F::m_MouseLook, &MouseLook::lockCursor);
+    t.Field("m_HeadBob.horizontalBobRange", &F::m_HeadBob, &CurveControlledBob::horizontalBobRange);
+    t.Field("m_HeadBob.verticalBobRange", &F::m_HeadBob, &CurveControlledBob::verticalBobRange);
+    t.Field("m_HeadBob.verticalToHorizontalRatio", &F::m_HeadBob, &CurveControlledBob::verticalToHorizontalRatio);
+    t.Field("m_JumpBob.bobDuration", &F::m_JumpBob, &LerpControlledBob::bobDuration);
+    t.Field("m_JumpBob.bobAmount", &F::m_JumpBob, &LerpControlledBob::bobAmount);
+    t.Field("m_FovKick.fovIncrease", &F::m_FovKick, &FOVKick::fovIncrease);
+    t.Field("m_FovKick.timeToIncrease", &F::m_FovKick, &FOVKick::timeToIncrease);
+    t.Field("m_FovKick.timeToDecrease", &F::m_FovKick, &FOVKick::timeToDecrease);
     t.Field("m_IsWalking", &F::m_IsWalking);
     t.Field("m_WalkSpeed", &F::m_WalkSpeed);
     t.Field("m_RunSpeed", &F::m_RunSpeed);
@@ -313,11 +289,3 @@ void FirstPersonController::Describe(engine::TypeBuilder<FirstPersonController>&
 
 }  // namespace Pomby
 
-void RegisterMovementTypes(engine::TypeRegistry& r) {
-    using namespace Pomby;
-    if (!r.Find("FirstPersonController")) AddHelperFields(r.Register<FirstPersonController>("FirstPersonController"));
-    if (!r.Find("Controls")) r.Register<Controls>("Controls");
-    if (!r.Find("OnChangeKeyBindings")) r.Register<OnChangeKeyBindings>("OnChangeKeyBindings");
-    if (!r.Find("SetOptionSensitivity")) r.Register<SetOptionSensitivity>("SetOptionSensitivity");
-    if (!r.Find("SetOptionSmooth")) r.Register<SetOptionSmooth>("SetOptionSmooth");
-}

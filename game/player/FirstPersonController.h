@@ -103,8 +103,3 @@ private:
 
 }  // namespace Pomby
 
-// Registers the movement, look, touch-pad, key-binding and look-setting components.
-void RegisterMovementTypes(engine::TypeRegistry& r);
-namespace Pomby {
-using ::RegisterMovementTypes;
-}

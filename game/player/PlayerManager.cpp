@@ -1299,8 +1299,4 @@ void PlayerManager::Describe(engine::TypeBuilder<PlayerManager>& t) {
     t.Op("PanaudotiSaugikli", &PlayerManager::PanaudotiSaugikli);
 }
 
-void RegisterPlayerManagerTypes(engine::TypeRegistry& r) {
-    if (!r.Find("PlayerManager")) r.Register<PlayerManager>("PlayerManager");
-}
-
 }  // namespace Pomby

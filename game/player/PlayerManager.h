@@ -297,6 +297,4 @@ private:
     engine::GameObject* Hub() const;
 };
 
-void RegisterPlayerManagerTypes(engine::TypeRegistry& r);
-
 }  // namespace Pomby

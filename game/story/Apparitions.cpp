@@ -497,15 +497,9 @@ void Scarejump1Trigger::OnTriggerEnter(engine::Collider& /*other*/) {
     if (scare && !scare->step1Activated) scare->SetInitPosition();
 }
 
-void Scarejump1Trigger::Describe(engine::TypeBuilder<Scarejump1Trigger>&) {}
-void Scarejump8Trigger1::Describe(engine::TypeBuilder<Scarejump8Trigger1>&) {}
-
 void Scarejump1Trigger2::OnTriggerEnter(engine::Collider& /*other*/) {
     if (scare && !scare->step2Activated && scare->step1Activated) scare->ActivateScareJump1();
 }
-
-void Scarejump1Trigger2::Describe(engine::TypeBuilder<Scarejump1Trigger2>&) {}
-void Scarejump8Trigger2::Describe(engine::TypeBuilder<Scarejump8Trigger2>&) {}
 
 void GlideTriggerBase::OnTriggerEnter(engine::Collider& /*other*/) {
     if (!scare) return;
@@ -533,11 +527,6 @@ void Scarejump15Trigger2::Start() {
     setsOff = true;
     scare = FindOnParent<Scarejump15>(*this);
 }
-void Scarejump13Trigger::Describe(engine::TypeBuilder<Scarejump13Trigger>&) {}
-void Scarejump13Trigger2::Describe(engine::TypeBuilder<Scarejump13Trigger2>&) {}
-void Scarejump15Trigger::Describe(engine::TypeBuilder<Scarejump15Trigger>&) {}
-void Scarejump15Trigger2::Describe(engine::TypeBuilder<Scarejump15Trigger2>&) {}
-
 void Scarejump4Trigger1::Start() {
     scare = FindOnParent<Scarejump4>(*this);
     walkBy = FindOnNamed<Scarejump1>(scene(), "Scarejump6");
@@ -566,8 +555,6 @@ void Scarejump4Trigger2::OnTriggerEnter(engine::Collider& /*other*/) {
     DisableBox(GetComponent<engine::BoxCollider>());
 }
 
-void Scarejump4Trigger2::Describe(engine::TypeBuilder<Scarejump4Trigger2>&) {}
-
 void Scarejump5Trigger1::Start() {
     scare = FindOnNamed<Scarejump5>(scene(), "Scarejump5");
 }
@@ -575,8 +562,6 @@ void Scarejump5Trigger1::Start() {
 void Scarejump5Trigger1::OnTriggerEnter(engine::Collider& /*other*/) {
     if (scare && !scare->scareJumpCompleted && !scare->step1Activated) scare->PaveikslasKrenta();
 }
-
-void Scarejump5Trigger1::Describe(engine::TypeBuilder<Scarejump5Trigger1>&) {}
 
 void Scarejump5Trigger2::Start() {
     scare = FindOnNamed<Scarejump5>(scene(), "Scarejump5");
@@ -606,8 +591,6 @@ void Scarejump23Trigger::OnTriggerEnter(engine::Collider& /*other*/) {
     DisableBox(GetComponent<engine::BoxCollider>());
 }
 
-void Scarejump23Trigger::Describe(engine::TypeBuilder<Scarejump23Trigger>&) {}
-
 void Scarejump24Trigger::Start() {
     scare = FindOnNamed<Scarejump24>(scene(), "Scarejump24");
     rush = FindOnNamed<Scarejump15>(scene(), "Scarejump15");
@@ -619,37 +602,3 @@ void Scarejump24Trigger::OnTriggerEnter(engine::Collider& /*other*/) {
     DisableBox(GetComponent<engine::BoxCollider>());
 }
 
-void Scarejump24Trigger::Describe(engine::TypeBuilder<Scarejump24Trigger>&) {}
-
-// ---------------------------------------------------------------- registration
-
-namespace {
-template <class T>
-void RegisterOnce(engine::TypeRegistry& r, const char* name) {
-    if (!r.Find(name)) r.Register<T>(name);
-}
-}  // namespace
-
-void RegisterApparitionTypes(engine::TypeRegistry& r) {
-    RegisterOnce<Scarejump1>(r, "Scarejump1");
-    RegisterOnce<Scarejump13>(r, "Scarejump13");
-    RegisterOnce<Scarejump15>(r, "Scarejump15");
-    RegisterOnce<Scarejump4>(r, "Scarejump4");
-    RegisterOnce<Scarejump5>(r, "Scarejump5");
-    RegisterOnce<Scarejump23>(r, "Scarejump23");
-    RegisterOnce<Scarejump24>(r, "Scarejump24");
-    RegisterOnce<Scarejump1Trigger>(r, "Scarejump1Trigger");
-    RegisterOnce<Scarejump8Trigger1>(r, "Scarejump8Trigger1");
-    RegisterOnce<Scarejump1Trigger2>(r, "Scarejump1Trigger2");
-    RegisterOnce<Scarejump8Trigger2>(r, "Scarejump8Trigger2");
-    RegisterOnce<Scarejump13Trigger>(r, "Scarejump13Trigger");
-    RegisterOnce<Scarejump13Trigger2>(r, "Scarejump13Trigger2");
-    RegisterOnce<Scarejump15Trigger>(r, "Scarejump15Trigger");
-    RegisterOnce<Scarejump15Trigger2>(r, "Scarejump15Trigger2");
-    RegisterOnce<Scarejump4Trigger1>(r, "Scarejump4Trigger1");
-    RegisterOnce<Scarejump4Trigger2>(r, "Scarejump4Trigger2");
-    RegisterOnce<Scarejump5Trigger1>(r, "Scarejump5Trigger1");
-    RegisterOnce<Scarejump5Trigger2>(r, "Scarejump5Trigger2");
-    RegisterOnce<Scarejump23Trigger>(r, "Scarejump23Trigger");
-    RegisterOnce<Scarejump24Trigger>(r, "Scarejump24Trigger");
-}

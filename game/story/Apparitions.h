@@ -250,26 +250,18 @@ class Scarejump1Trigger : public engine::Component {
 public:
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
-    static void Describe(engine::TypeBuilder<Scarejump1Trigger>& t);
 
 protected:
     engine::Ref<Scarejump1> scare;
 };
-class Scarejump8Trigger1 : public Scarejump1Trigger {
-public:
-    static void Describe(engine::TypeBuilder<Scarejump8Trigger1>& t);
-};
+class Scarejump8Trigger1 : public Scarejump1Trigger {};
 
 // Sets the placed walk-by off.
 class Scarejump1Trigger2 : public Scarejump1Trigger {
 public:
     void OnTriggerEnter(engine::Collider& other) override;
-    static void Describe(engine::TypeBuilder<Scarejump1Trigger2>& t);
 };
-class Scarejump8Trigger2 : public Scarejump1Trigger2 {
-public:
-    static void Describe(engine::TypeBuilder<Scarejump8Trigger2>& t);
-};
+class Scarejump8Trigger2 : public Scarejump1Trigger2 {};
 
 // Places (first) or sets off (second) the glide or the rush on the parent object, then switches
 // its own volume off.
@@ -284,22 +276,18 @@ protected:
 class Scarejump13Trigger : public GlideTriggerBase {
 public:
     void Start() override;
-    static void Describe(engine::TypeBuilder<Scarejump13Trigger>& t);
 };
 class Scarejump13Trigger2 : public GlideTriggerBase {
 public:
     void Start() override;
-    static void Describe(engine::TypeBuilder<Scarejump13Trigger2>& t);
 };
 class Scarejump15Trigger : public GlideTriggerBase {
 public:
     void Start() override;
-    static void Describe(engine::TypeBuilder<Scarejump15Trigger>& t);
 };
 class Scarejump15Trigger2 : public GlideTriggerBase {
 public:
     void Start() override;
-    static void Describe(engine::TypeBuilder<Scarejump15Trigger2>& t);
 };
 
 // The doorway apparition's triggers work only once the walk-by "Scarejump6" has completed.
@@ -319,7 +307,6 @@ class Scarejump4Trigger2 : public engine::Component {
 public:
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
-    static void Describe(engine::TypeBuilder<Scarejump4Trigger2>& t);
 
 private:
     engine::Ref<Scarejump4> scare;
@@ -330,7 +317,6 @@ class Scarejump5Trigger1 : public engine::Component {
 public:
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
-    static void Describe(engine::TypeBuilder<Scarejump5Trigger1>& t);
 
 private:
     engine::Ref<Scarejump5> scare;
@@ -351,7 +337,6 @@ class Scarejump23Trigger : public engine::Component {
 public:
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
-    static void Describe(engine::TypeBuilder<Scarejump23Trigger>& t);
 
 private:
     engine::Ref<Scarejump23> scare;
@@ -362,11 +347,8 @@ class Scarejump24Trigger : public engine::Component {
 public:
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
-    static void Describe(engine::TypeBuilder<Scarejump24Trigger>& t);
 
 private:
     engine::Ref<Scarejump24> scare;
     engine::Ref<Scarejump15> rush;
 };
-
-void RegisterApparitionTypes(engine::TypeRegistry& r);

@@ -202,13 +202,5 @@ void CameraLookAt::LateUpdate() {
     if (car) transform().LookAt(car->transform().position());
 }
 
-void CameraLookAt::Describe(engine::TypeBuilder<CameraLookAt>&) {}
-
-void RegisterCarTypes(engine::TypeRegistry& r) {
-    if (!r.Find("CarMovement")) r.Register<CarMovement>("CarMovement");
-    if (!r.Find("CameraMoving")) r.Register<CameraMoving>("CameraMoving");
-    if (!r.Find("CameraAboveMoving")) r.Register<CameraAboveMoving>("CameraAboveMoving");
-    if (!r.Find("CameraLookAt")) r.Register<CameraLookAt>("CameraLookAt");
-}
 
 }  // namespace Pomby

@@ -89,10 +89,6 @@ public:
 
     void Start() override;
     void LateUpdate() override;
-
-    static void Describe(engine::TypeBuilder<CameraLookAt>& t);
 };
-
-void RegisterCarTypes(engine::TypeRegistry& r);
 
 }  // namespace Pomby

@@ -60,9 +60,4 @@ void SubtitlesTextManager::Describe(engine::TypeBuilder<SubtitlesTextManager>& t
     t.Op("ShowText", &SubtitlesTextManager::ShowText);
 }
 
-void RegisterInfoTextTypes(engine::TypeRegistry& r) {
-    if (!r.Find("InfoTextManager")) r.Register<InfoTextManager>("InfoTextManager");
-    if (!r.Find("SubtitlesTextManager")) r.Register<SubtitlesTextManager>("SubtitlesTextManager");
-}
-
 }  // namespace Pomby

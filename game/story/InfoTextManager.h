@@ -40,6 +40,4 @@ public:
     static void Describe(engine::TypeBuilder<SubtitlesTextManager>& t);
 };
 
-void RegisterInfoTextTypes(engine::TypeRegistry& r);
-
 }  // namespace Pomby

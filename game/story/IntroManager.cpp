@@ -194,11 +194,4 @@ void IntroManager::Describe(engine::TypeBuilder<IntroManager>& t) {
     t.Op("SetFadeOut", &IntroManager::SetFadeOut);
 }
 
-void RegisterRideTypes(engine::TypeRegistry& r) {
-    if (!r.Find("IntroManager")) r.Register<IntroManager>("IntroManager");
-    RegisterCarTypes(r);
-    RegisterIntroTriggerTypes(r);
-    RegisterRidePropTypes(r);
-}
-
 }  // namespace Pomby

@@ -81,6 +81,4 @@ private:
     float requestedDuration_ = -1;
 };
 
-void RegisterRideTypes(engine::TypeRegistry& r);
-
 }  // namespace Pomby

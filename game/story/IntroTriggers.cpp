@@ -90,18 +90,4 @@ void IntroTriggerFadeOut_9::Act() {
     iManager->SetFadeOut();
 }
 
-void RegisterIntroTriggerTypes(engine::TypeRegistry& r) {
-    if (!r.Find("IntroTriggerCamMoving_1")) r.Register<IntroTriggerCamMoving_1>("IntroTriggerCamMoving_1");
-    if (!r.Find("IntroTriggerCamLookAt_2")) r.Register<IntroTriggerCamLookAt_2>("IntroTriggerCamLookAt_2");
-    if (!r.Find("IntroTriggerCamAbove_3")) r.Register<IntroTriggerCamAbove_3>("IntroTriggerCamAbove_3");
-    if (!r.Find("IntroTriggerCamAboveMoving_4"))
-        r.Register<IntroTriggerCamAboveMoving_4>("IntroTriggerCamAboveMoving_4");
-    if (!r.Find("IntroTriggerCamCarRoof_5")) r.Register<IntroTriggerCamCarRoof_5>("IntroTriggerCamCarRoof_5");
-    if (!r.Find("IntroTriggerCarStop_6")) r.Register<IntroTriggerCarStop_6>("IntroTriggerCarStop_6");
-    if (!r.Find("IntroTriggerLightBlink_7")) r.Register<IntroTriggerLightBlink_7>("IntroTriggerLightBlink_7");
-    if (!r.Find("IntroTriggerLightTurnOff_8"))
-        r.Register<IntroTriggerLightTurnOff_8>("IntroTriggerLightTurnOff_8");
-    if (!r.Find("IntroTriggerFadeOut_9")) r.Register<IntroTriggerFadeOut_9>("IntroTriggerFadeOut_9");
-}
-
 }  // namespace Pomby

@@ -47,7 +47,6 @@ private:
 class IntroTriggerCamMoving_1 : public IntroTrigger {
 public:
     IntroTriggerCamMoving_1() : IntroTrigger(0, false) {}
-    static void Describe(engine::TypeBuilder<IntroTriggerCamMoving_1>&) {}
 
 protected:
     void Act() override;
@@ -56,7 +55,6 @@ protected:
 class IntroTriggerCamLookAt_2 : public IntroTrigger {
 public:
     IntroTriggerCamLookAt_2() : IntroTrigger(0) {}
-    static void Describe(engine::TypeBuilder<IntroTriggerCamLookAt_2>&) {}
 
 protected:
     void Act() override;
@@ -65,7 +63,6 @@ protected:
 class IntroTriggerCamAbove_3 : public IntroTrigger {
 public:
     IntroTriggerCamAbove_3() : IntroTrigger(kPadanga | kLookAt) {}
-    static void Describe(engine::TypeBuilder<IntroTriggerCamAbove_3>&) {}
 
 protected:
     void Act() override;
@@ -74,7 +71,6 @@ protected:
 class IntroTriggerCamAboveMoving_4 : public IntroTrigger {
 public:
     IntroTriggerCamAboveMoving_4() : IntroTrigger(kPadanga | kLookAt | kAbove) {}
-    static void Describe(engine::TypeBuilder<IntroTriggerCamAboveMoving_4>&) {}
 
 protected:
     void Act() override;
@@ -83,7 +79,6 @@ protected:
 class IntroTriggerCamCarRoof_5 : public IntroTrigger {
 public:
     IntroTriggerCamCarRoof_5() : IntroTrigger(kPadanga | kLookAt | kAbove | kAboveMoving) {}
-    static void Describe(engine::TypeBuilder<IntroTriggerCamCarRoof_5>&) {}
 
 protected:
     void Act() override;
@@ -92,7 +87,6 @@ protected:
 class IntroTriggerCarStop_6 : public IntroTrigger {
 public:
     IntroTriggerCarStop_6() : IntroTrigger(kAllFive) {}
-    static void Describe(engine::TypeBuilder<IntroTriggerCarStop_6>&) {}
 
 protected:
     void Act() override;
@@ -101,7 +95,6 @@ protected:
 class IntroTriggerLightBlink_7 : public IntroTrigger {
 public:
     IntroTriggerLightBlink_7() : IntroTrigger(kAllFive) {}
-    static void Describe(engine::TypeBuilder<IntroTriggerLightBlink_7>&) {}
 
 protected:
     void Act() override;
@@ -110,7 +103,6 @@ protected:
 class IntroTriggerLightTurnOff_8 : public IntroTrigger {
 public:
     IntroTriggerLightTurnOff_8() : IntroTrigger(kAllFive) {}
-    static void Describe(engine::TypeBuilder<IntroTriggerLightTurnOff_8>&) {}
 
 protected:
     void Act() override;
@@ -119,12 +111,9 @@ protected:
 class IntroTriggerFadeOut_9 : public IntroTrigger {
 public:
     IntroTriggerFadeOut_9() : IntroTrigger(kAllFive) {}
-    static void Describe(engine::TypeBuilder<IntroTriggerFadeOut_9>&) {}
 
 protected:
     void Act() override;
 };
-
-void RegisterIntroTriggerTypes(engine::TypeRegistry& r);
 
 }  // namespace Pomby

@@ -85,11 +85,4 @@ void TriggerCall::Describe(engine::TypeBuilder<TriggerCall>& t) {
     t.Field("onEnter", &TriggerCall::onEnter);
 }
 
-void RegisterRidePropTypes(engine::TypeRegistry& r) {
-    if (!r.Find("CarWheels")) r.Register<CarWheels>("CarWheels");
-    if (!r.Find("LampGlow")) r.Register<LampGlow>("LampGlow");
-    if (!r.Find("SkyAnchor")) r.Register<SkyAnchor>("SkyAnchor");
-    if (!r.Find("TriggerCall")) r.Register<TriggerCall>("TriggerCall");
-}
-
 }  // namespace Pomby

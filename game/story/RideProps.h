@@ -83,6 +83,4 @@ public:
     static void Describe(engine::TypeBuilder<TriggerCall>& t);
 };
 
-void RegisterRidePropTypes(engine::TypeRegistry& r);
-
 }  // namespace Pomby

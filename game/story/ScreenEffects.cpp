@@ -58,13 +58,9 @@ Blink::Blink()
     : LightFlicker(Ranges{{1.0f, 3.0f}, {10.0f, 60.0f}, {0.001f, 0.1f}},
                    Ranges{{1.0f, 3.0f}, {10.0f, 60.0f}, {0.001f, 0.1f}}) {}
 
-void Blink::Describe(engine::TypeBuilder<Blink>&) {}
-
 BlinkIntro::BlinkIntro()
     : LightFlicker(Ranges{{1.0f, 3.0f}, {0.01f, 0.1f}, {0.01f, 0.1f}},
                    Ranges{{1.0f, 3.0f}, {0.01f, 0.1f}, {0.001f, 0.1f}}) {}
-
-void BlinkIntro::Describe(engine::TypeBuilder<BlinkIntro>&) {}
 
 void DOFFocus::Start() {
     layerMask = engine::Layers::Mask(layer1) | engine::Layers::Mask(layer2);
@@ -90,12 +86,6 @@ void DOFFocus::Describe(engine::TypeBuilder<DOFFocus>& t) {
     t.Field("focalLength", &DOFFocus::focalLength);
     t.Field("layer1", &DOFFocus::layer1);
     t.Field("layer2", &DOFFocus::layer2);
-}
-
-void RegisterScreenEffectTypes(engine::TypeRegistry& r) {
-    if (!r.Find("Blink")) r.Register<Blink>("Blink");
-    if (!r.Find("BlinkIntro")) r.Register<BlinkIntro>("BlinkIntro");
-    if (!r.Find("DOFFocus")) r.Register<DOFFocus>("DOFFocus");
 }
 
 }  // namespace Pomby

@@ -57,14 +57,12 @@ private:
 class Blink : public LightFlicker {
 public:
     Blink();
-    static void Describe(engine::TypeBuilder<Blink>& t);
 };
 
 // A lamp that flickers without pause: the next burst begins right after the previous one ends.
 class BlinkIntro : public LightFlicker {
 public:
     BlinkIntro();
-    static void Describe(engine::TypeBuilder<BlinkIntro>& t);
 };
 
 // Keeps the depth-of-field focus of its camera on the surface straight ahead, never farther than
@@ -85,8 +83,5 @@ public:
 private:
     engine::Ref<engine::DepthOfField> postProcessLayer;
 };
-
-// Registers Blink, BlinkIntro and DOFFocus.
-void RegisterScreenEffectTypes(engine::TypeRegistry& r);
 
 }  // namespace Pomby

@@ -57,11 +57,4 @@ void SoundAmbientManager::Describe(engine::TypeBuilder<SoundAmbientManager>& t) 
     t.Op("CheckForPlaying", &SoundAmbientManager::CheckForPlaying);
 }
 
-void RegisterStoryTypes(engine::TypeRegistry& r) {
-    if (!r.Find("SoundAmbientManager")) r.Register<SoundAmbientManager>("SoundAmbientManager");
-    if (!r.Find("TriggerPlayerText")) r.Register<TriggerPlayerText>("TriggerPlayerText");
-    if (!r.Find("TriggerStrangerVoice")) r.Register<TriggerStrangerVoice>("TriggerStrangerVoice");
-    if (!r.Find("TriggerSmugisAudio")) r.Register<TriggerSmugisAudio>("TriggerSmugisAudio");
-}
-
 }  // namespace Pomby

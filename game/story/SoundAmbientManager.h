@@ -29,7 +29,4 @@ public:
     static void Describe(engine::TypeBuilder<SoundAmbientManager>& t);
 };
 
-// Registers SoundAmbientManager and the three voice triggers (VoiceTriggers.h).
-void RegisterStoryTypes(engine::TypeRegistry& r);
-
 }  // namespace Pomby

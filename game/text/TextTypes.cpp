@@ -5,6 +5,6 @@
 #include "game/text/MenuTranslate.h"
 
 void RegisterTextTypes(engine::TypeRegistry& r) {
-    if (!r.Find("GameplayTranslate")) r.Register<GameplayTranslate>("GameplayTranslate");
-    if (!r.Find("MenuTranslate")) r.Register<MenuTranslate>("MenuTranslate");
+    r.Register<GameplayTranslate>("GameplayTranslate");
+    r.Register<MenuTranslate>("MenuTranslate");
 }

@@ -345,8 +345,4 @@ void GameplayControls::Describe(engine::TypeBuilder<GameplayControls>& t) {
     t.Op("OnPlayClick", &G::OnPlayClick);
 }
 
-void RegisterGameplayControlsTypes(engine::TypeRegistry& r) {
-    if (!r.Find("GameplayControls")) r.Register<GameplayControls>("GameplayControls");
-}
-
 }  // namespace Pomby

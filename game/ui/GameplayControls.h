@@ -193,6 +193,4 @@ private:
     bool IsHub() const;
 };
 
-void RegisterGameplayControlsTypes(engine::TypeRegistry& r);
-
 }  // namespace Pomby

@@ -340,8 +340,4 @@ void MenuManager::Describe(engine::TypeBuilder<MenuManager>& t) {
     t.Op("ActivateCanvasNotesShort", &M::ActivateCanvasNotesShort);
 }
 
-void RegisterMenuManagerTypes(engine::TypeRegistry& r) {
-    if (!r.Find("MenuManager")) r.Register<MenuManager>("MenuManager");
-}
-
 }  // namespace Pomby

@@ -80,6 +80,4 @@ private:
     void ShowCanvases(bool controls, bool gameplay, bool notes, bool padlock, bool inventory, bool safe);
 };
 
-void RegisterMenuManagerTypes(engine::TypeRegistry& r);
-
 }  // namespace Pomby
