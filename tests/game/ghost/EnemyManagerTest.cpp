@@ -5,14 +5,14 @@
 #include "game/ghost/EnemyManager.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <iterator>
 #include <string>
 
+#include "GameTest.h"
 #include "engine/animation/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -27,7 +27,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
-#include "game/GameTypes.h"
 #include "game/core/Keys.h"
 #include "game/house/Door.h"
 
@@ -43,56 +42,28 @@ float FlatDistance(Vector3 a, Vector3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-class GhostLevelTest : public ::testing::Test {
+class GhostLevelTest : public gametest::GameTest {
 protected:
-    static void SetUpTestSuite() {
-        auto& r = engine::TypeRegistry::Global();
-        engine::RegisterPhysicsTypes(r);
-        engine::RegisterNavigationTypes(r);
-        engine::RegisterAnimationTypes(r);
-        engine::RegisterAudioTypes(r);
-        engine::RegisterRenderTypes(r);
-        engine::RegisterUiTypes(r);
-        Pomby::RegisterGameTypes(r);
-    }
-
-    void SetUp() override {
-        namespace fs = std::filesystem;
-        const fs::path source = DUSK_SOURCE_ROOT;
-        root_ = fs::temp_directory_path() / ("duskhouse_ghost_" + std::to_string(getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root_ / "scenes");
-        fs::create_directory_symlink(source / "data", root_ / "data");
-        fs::create_directory_symlink(source / "scenes" / "prefabs", root_ / "scenes" / "prefabs");
-        fs::copy_file(source / "scenes" / "test" / "ghost.yaml", root_ / "scenes" / "ghost.yaml");
-        std::ofstream(root_ / "scenes" / "empty.yaml") << "objects: []\n";
-        std::ofstream(root_ / "scenes" / "build.yaml")
-            << "scenes:\n  - empty.yaml\n  - empty.yaml\n  - ghost.yaml\n  - empty.yaml\n  - ghost.yaml\n";
-
-        engine::PlayerPrefs::SetStore(nullptr);
-        engine::PlayerPrefs::DeleteAll();
+    // The level is scene 2 and scene 4 (the last chapter); the other numbers are empty scenes.
+    GhostLevelTest()
+        : GameTest([](gametest::DataFolder& f) {
+              std::ifstream level(std::filesystem::path(DUSK_SOURCE_ROOT) / "scenes" / "test" / "ghost.yaml");
+              f.Write("scenes/ghost.yaml", std::string(std::istreambuf_iterator<char>(level), {}));
+              f.Write("scenes/empty.yaml", "objects: []\n");
+              f.BuildList({"empty.yaml", "empty.yaml", "ghost.yaml", "empty.yaml", "ghost.yaml"});
+          }) {
         // No frame-rate calibration on this level.
         engine::PlayerPrefs::SetInt(Pomby::PrefKeys::skevan_QualityTested, 1);
-        engine::EngineConfig config;
-        config.dataRoot = root_;
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine::InstallPhysics(*engine_);
-        engine::InstallNavigation(*engine_);
-        engine::InstallAnimation(*engine_);
-        engine::InstallAudio(*engine_);
-    }
-
-    void TearDown() override {
-        engine_.reset();
-        engine::PlayerPrefs::DeleteAll();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        engine::InstallPhysics(engine_);
+        engine::InstallNavigation(engine_);
+        engine::InstallAnimation(engine_);
+        engine::InstallAudio(engine_);
     }
 
     // Loads the level as the given scene number and runs its first frame.
     void Load(int sceneNumber = 4) {
-        engine_->LoadSceneNow(sceneNumber);
-        scene_ = engine_->activeScene();
+        engine_.LoadSceneNow(sceneNumber);
+        scene_ = engine_.activeScene();
         ghostObject_ = scene_->FindWithTag("enemy");
         player_ = scene_->FindWithTag("Player");
         ASSERT_NE(ghostObject_, nullptr);
@@ -106,14 +77,14 @@ protected:
     }
 
     void Run(float seconds, float dt = kFrame) {
-        for (float t = 0; t < seconds - 1e-6f; t += dt) engine_->Frame(dt);
+        for (float t = 0; t < seconds - 1e-6f; t += dt) engine_.Frame(dt);
     }
     // Frames until the condition holds, at most `limit` seconds; false when it never did.
     template <class F>
     bool RunUntil(F condition, float limit, float dt = kFrame) {
         for (float t = 0; t < limit; t += dt) {
             if (condition()) return true;
-            engine_->Frame(dt);
+            engine_.Frame(dt);
         }
         return condition();
     }
@@ -147,8 +118,6 @@ protected:
         return nullptr;
     }
 
-    std::filesystem::path root_;
-    std::unique_ptr<engine::Engine> engine_;
     engine::Scene* scene_ = nullptr;
     GameObject* ghostObject_ = nullptr;
     GameObject* player_ = nullptr;
@@ -512,11 +481,11 @@ TEST_F(GhostLevelTest, AfterSevenIdleSecondsTheGhostWalksToTheFinalSpotAndSleeps
     ghost_->ActivateEnemyChasing();
     ASSERT_TRUE(RunUntil([&] { return ghost_->waitingForIdle; }, 1.0f, dt));
     const float began = ghost_->initTimeCheckIdle;
-    while (engine::Time::time() - began < 7.0f) engine_->Frame(dt);
+    while (engine::Time::time() - began < 7.0f) engine_.Frame(dt);
     ASSERT_EQ(engine::Time::time() - began, 7.0f);
     EXPECT_TRUE(ghost_->waitingForIdle);
     EXPECT_FALSE(ghost_->enemyToFinalDestinaion);
-    engine_->Frame(dt);
+    engine_.Frame(dt);
     EXPECT_FALSE(ghost_->waitingForIdle);
     EXPECT_TRUE(ghost_->enemyToFinalDestinaion);
     EXPECT_LT(FlatDistance(agent_->destination(), {-7, 0, 7}), 1e-4f);
@@ -545,7 +514,7 @@ TEST_F(GhostLevelTest, AGhostThatStopsShortOfTheFinalSpotNeverGoesHome) {
     int waits = 0;
     bool was = false;
     for (float t = 0; t < 22.0f; t += 0.05f) {
-        engine_->Frame(0.05f);
+        engine_.Frame(0.05f);
         if (ghost_->waitingForIdle && !was) ++waits;
         was = ghost_->waitingForIdle;
     }

@@ -5,13 +5,11 @@
 #include "game/house/ZibintuvelioBaterija.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "HouseTest.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -27,7 +25,6 @@
 #include "game/player/PlayerManager.h"
 #include "game/story/InfoTextManager.h"
 #include "game/text/GameplayTranslate.h"
-#include "game/text/TextTypes.h"
 #include "game/ui/GameplayControls.h"
 #include "game/ui/MenuManager.h"
 
@@ -129,76 +126,18 @@ const char* kChapter = R"(objects:
             components: [Light: {type: 2}]
 )";
 
-class BatteryTest : public ::testing::Test {
+class BatteryTest : public housetest::HouseTest {
 protected:
-    static void SetUpTestSuite() {
-        auto& r = engine::TypeRegistry::Global();
-        engine::RegisterPhysicsTypes(r);
-        engine::RegisterRenderTypes(r);
-        engine::RegisterUiTypes(r);
-        engine::RegisterAudioTypes(r);
-        RegisterTextTypes(r);
-        Pomby::RegisterMenuManagerTypes(r);
-        Pomby::RegisterGameplayControlsTypes(r);
-        Pomby::RegisterInfoTextTypes(r);
-        Pomby::RegisterDoorTypes(r);
-        Pomby::RegisterPlayerManagerTypes(r);
-        Pomby::RegisterInventoryTypes(r);
-    }
-
-    void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("duskhouse_battery_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root_ / "scenes");
-        std::filesystem::create_directory_symlink(std::filesystem::path(DUSK_SOURCE_ROOT) / "data",
-                                                  root_ / "data");
-        std::ofstream(root_ / "scenes" / "build.yaml")
-            << "scenes:\n  - s0.yaml\n  - s1.yaml\n  - s2.yaml\n  - s3.yaml\n  - s4.yaml\n";
-        for (int i = 0; i < 5; ++i)
-            std::ofstream(root_ / "scenes" / ("s" + std::to_string(i) + ".yaml")) << kChapter;
-        engine::PlayerPrefs::SetStore(nullptr);
-        engine::PlayerPrefs::DeleteAll();
-        engine::Physics::autoSyncTransforms = true;
-        engine::EngineConfig config;
-        config.dataRoot = root_;
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine::InstallPhysics(*engine_);
-    }
-
-    void TearDown() override {
-        engine_.reset();
-        engine::Physics::autoSyncTransforms = false;
-        engine::PlayerPrefs::SetStore(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+    BatteryTest() : HouseTest([](gametest::DataFolder& f) { f.FiveScenes(kChapter); }) {
+        engine::InstallPhysics(engine_);
     }
 
     void Load(int n) {
-        engine_->LoadSceneNow(n);
-        Step();
-        pm_ = Get<PlayerManager>("Player");
+        LoadChapter(n);
         inv_ = Get<Inventory>("Inventory");
         battery_ = Get<ZibintuvelioBaterija>("Internal");
         light_ = Get<engine::Light>("Light");
         indicator_ = Get<engine::Image>("ImageBattery");
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine_->Frame(1.0f / 60.0f);
-    }
-    GameObject* Obj(const std::string& name) const {
-        for (GameObject* o : engine_->activeScene()->AllObjects())
-            if (o->name == name) return o;
-        ADD_FAILURE() << "no object " << name;
-        return nullptr;
-    }
-    template <class T>
-    T* Get(const std::string& name) const {
-        return Obj(name)->GetComponent<T>();
-    }
-    void PutInView(GameObject* o) {
-        o->transform().SetPosition({0, 1.7f, 1.2f});
-        Step();
     }
     void PickUp(const std::string& name) {
         PutInView(Obj(name));
@@ -218,12 +157,7 @@ protected:
         for (const auto& item : inv_->items) out.push_back(item->tag);
         return out;
     }
-    std::string InfoLine() const { return Get<engine::Text>("TextInfo")->text; }
-    GameplayTranslate* Texts() const { return Get<GameplayTranslate>("Internal"); }
 
-    std::filesystem::path root_;
-    std::unique_ptr<engine::Engine> engine_;
-    PlayerManager* pm_ = nullptr;
     Inventory* inv_ = nullptr;
     ZibintuvelioBaterija* battery_ = nullptr;
     engine::Light* light_ = nullptr;
@@ -316,7 +250,7 @@ TEST_F(BatteryTest, PickingUpTheFlashlightSwitchesItOnAndShowsAFullIndicator) {
     GameObject* flashlight = Obj("Flashlight");
     PutInView(flashlight);
     EXPECT_TRUE(pm_->seeZibintuvelis);
-    EXPECT_EQ(Get<engine::Text>("TextButtonE")->text, Texts()->takeFlashlightText);
+    EXPECT_EQ(Get<engine::Text>("TextButtonE")->text, Texts().takeFlashlightText);
     pm_->TakeAction();
     EXPECT_TRUE(pm_->hasZibintuvelis);
     EXPECT_TRUE(light_->enabled);
@@ -346,7 +280,7 @@ TEST_F(BatteryTest, EachBatteryIsTakenOnceAndCounted) {
     PutInView(first);
     EXPECT_TRUE(pm_->seeBaterija);
     EXPECT_EQ(pm_->batteryRef.get(), first);
-    EXPECT_EQ(Get<engine::Text>("TextButtonE")->text, Texts()->takeBaterryText);
+    EXPECT_EQ(Get<engine::Text>("TextButtonE")->text, Texts().takeBaterryText);
     pm_->TakeAction();
     EXPECT_EQ(inv_->batteries, 3);
     EXPECT_EQ(inv_->GetBatteriesCount(), 3);
@@ -381,7 +315,7 @@ TEST_F(BatteryTest, UsingASpareBatteryFromTheViewRemovesOneAndClosesTheView) {
     EXPECT_FALSE(pm_->inventoryDialogActive);
     EXPECT_TRUE(Get<engine::Camera>("MainCamera")->enabled);
     EXPECT_FALSE(Get<engine::Camera>("CameraInventory")->enabled);
-    EXPECT_EQ(InfoLine(), Texts()->batteryChangedText);
+    EXPECT_EQ(InfoLine(), Texts().batteryChangedText);
     EXPECT_TRUE(IndicatorFull());
     EXPECT_FALSE(light_->enabled);
 }
@@ -435,7 +369,7 @@ TEST_F(BatteryTest, SpareBatteriesTravelToTheNextChapterThroughTheKeyDoor) {
     ASSERT_TRUE(pm_->hasKey);
     PutInView(Obj("KeyDoor"));
     pm_->TakeAction();
-    EXPECT_EQ(InfoLine(), Texts()->simpleKeyUsedText);
+    EXPECT_EQ(InfoLine(), Texts().simpleKeyUsedText);
     EXPECT_EQ(engine::PlayerPrefs::GetInt(Pomby::PrefKeys::skevan_has_batteries), 2);
     EXPECT_EQ(engine::PlayerPrefs::GetInt(Pomby::PrefKeys::skevan_zibintuvelis_padalu), 5);
 

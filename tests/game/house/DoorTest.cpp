@@ -9,9 +9,11 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "HouseTest.h"
 #include "engine/physics/Physics.h"
 #include "game/house/Door.h"
 #include "game/player/PlayerManager.h"
+#include "game/story/Apparitions.h"
 
 using namespace engine;
 using Pomby::Door;
@@ -35,37 +37,16 @@ const std::map<std::string, SoundField>& SoundFields() {
     return fields;
 }
 
-// Stands in for the apparition of the last chapter: the door reaches it only by registered names.
-struct FakeScarejump : Component {
-    bool step1Activated = false;
-    Ref<GameObject> scareJumpPositionEnd1;
-    int activations = 0;
-    void ActivateScareJump1() { ++activations; }
-    static void Describe(TypeBuilder<FakeScarejump>& t) {
-        t.Field("step1Activated", &FakeScarejump::step1Activated);
-        t.Field("scareJumpPositionEnd1", &FakeScarejump::scareJumpPositionEnd1);
-        t.Op("ActivateScareJump1", &FakeScarejump::ActivateScareJump1);
-    }
-};
-
-class DoorTest : public ::testing::Test {
+class DoorTest : public housetest::HouseTest {
 protected:
-    Engine engine{EngineConfig{DUSK_SOURCE_ROOT}};
     Scene* scene = nullptr;
     PlayerManager* pm = nullptr;
 
     void SetUp() override {
-        auto& r = TypeRegistry::Global();
-        RegisterAnimationTypes(r);
-        RegisterPhysicsTypes(r);
-        RegisterAudioTypes(r);
-        Pomby::RegisterPlayerManagerTypes(r);
-        Pomby::RegisterDoorTypes(r);
-        if (!r.Find("Scarejump13")) r.Register<FakeScarejump>("Scarejump13");
-        InstallAnimation(engine);
-        InstallPhysics(engine);
-        InstallAudio(engine);
-        scene = &engine.NewEmptyScene();
+        InstallAnimation(engine_);
+        InstallPhysics(engine_);
+        InstallAudio(engine_);
+        scene = &NewScene();
 
         GameObject* player = scene->CreateGameObject("Player");
         player->tag = "Player";
@@ -90,12 +71,12 @@ protected:
         if (withBox) o->AddComponent<BoxCollider>()->size = {0.9f, 2, 0.05f};
         auto* anim = o->AddComponent<Animator>();
         anim->runtimeAnimatorController = std::dynamic_pointer_cast<AnimatorController>(
-            TypeRegistry::Global().LoadAsset("AnimatorController", controller));
+            engine_.types().LoadAsset("AnimatorController", controller));
         return o->AddComponent<Door>();
     }
 
     void Run(float seconds, float dt = 1 / 60.0f) {
-        for (float t = 0; t < seconds - 1e-6f; t += dt) engine.Frame(dt);
+        for (float t = 0; t < seconds - 1e-6f; t += dt) Step(1, dt);
     }
 
     std::vector<std::string> Playing() const {
@@ -126,8 +107,8 @@ class DoorKindTest : public DoorTest, public ::testing::WithParamInterface<KindC
 TEST_P(DoorKindTest, OpensAndClosesWithItsSoundsAndStateChangesOnlyAtTheEvents) {
     const KindCase& c = GetParam();
     Door* door = MakeDoor("D", c.tag, c.controller);
-    engine.StartScene();
-    engine.Frame(1 / 60.0f);
+    engine_.StartScene();
+    Step();
     auto* box = door->GetComponent<BoxCollider>();
     Transform& t = door->transform();
     const Vector3 restPos = t.position();
@@ -193,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DoorTest, PressingAgainWhileOpeningRetriggersTheOpening) {
     Door* door = MakeDoor("D", "door");
-    engine.StartScene();
-    engine.Frame(1 / 60.0f);
+    engine_.StartScene();
+    Step();
     door->OpenCloseDoor();
     Run(0.3f);
     ASSERT_FALSE(door->doorState);
@@ -211,10 +192,10 @@ TEST_F(DoorTest, PressingAgainWhileOpeningRetriggersTheOpening) {
 
 TEST_F(DoorTest, ADoorWithoutABoxColliderOrPlayerStillWorks) {
     scene->Destroy(pm);
-    engine.Frame(1 / 60.0f);
+    Step();
     Door* door = MakeDoor("D", "door", "door", /*withBox=*/false);
-    engine.StartScene();
-    engine.Frame(1 / 60.0f);
+    engine_.StartScene();
+    Step();
     EXPECT_FALSE(door->pManager);
     door->OpenCloseDoor();
     Run(1.5f);
@@ -232,8 +213,8 @@ TEST_F(DoorTest, PauseFreezesTheNextOpeningOnlyAfterTheDelay) {
     for (Case c : {Case{1.0f, false}, Case{2.5f, true}}) {
         SCOPED_TRACE(c.waited);
         Door* door = MakeDoor("D", "door");
-        engine.StartScene();
-        engine.Frame(1 / 60.0f);
+        engine_.StartScene();
+        Step();
         door->PauseAnimation();
         EXPECT_TRUE(door->pause);
         EXPECT_FLOAT_EQ(door->pauseTimeInit, Time::time());
@@ -247,14 +228,14 @@ TEST_F(DoorTest, PauseFreezesTheNextOpeningOnlyAfterTheDelay) {
         EXPECT_FALSE(door->pause);
         EXPECT_TRUE(door->doorAnim->enabled);
         scene->Destroy(&door->gameObject());
-        engine.Frame(1 / 60.0f);
+        Step();
     }
 }
 
 TEST_F(DoorTest, CloseDoorWithNoSoundOnlyResumesTheAnimation) {
     Door* door = MakeDoor("D", "door");
-    engine.StartScene();
-    engine.Frame(1 / 60.0f);
+    engine_.StartScene();
+    Step();
     door->OpenCloseDoor();
     Run(1.5f);
     ASSERT_TRUE(door->doorState);
@@ -287,8 +268,8 @@ TEST_F(DoorTest, TheGhostOpensTheDoorsItWalksIntoUnlessStuckOrNeedingTheSimpleKe
         {"the player", "Player", [](Door&) {}, false},
         {"untagged", "Untagged", [](Door&) {}, false},
     };
-    engine.StartScene();
-    engine.Frame(1 / 60.0f);
+    engine_.StartScene();
+    Step();
     for (const TriggerCase& c : cases) {
         SCOPED_TRACE(c.name);
         Door* door = MakeDoor(std::string("D ") + c.name, "door");
@@ -309,7 +290,7 @@ TEST_F(DoorTest, TheGhostOpensTheDoorsItWalksIntoUnlessStuckOrNeedingTheSimpleKe
         EXPECT_EQ(door->doorAnim->enabled, animOn) << "an open door is not closed by the ghost";
         scene->Destroy(&door->gameObject());
         scene->Destroy(visitor);
-        engine.Frame(1 / 60.0f);
+        Step();
     }
 }
 
@@ -328,7 +309,7 @@ TEST_F(DoorTest, TheGhostWalkingIntoTheTriggerVolumeOpensTheDoor) {
     ghost->transform().SetPosition({0, 1, -5});
     auto* body = ghost->AddComponent<CapsuleCollider>();
     body->radius = 0.3f;
-    engine.StartScene();
+    engine_.StartScene();
     Run(0.2f);
     EXPECT_FALSE(door->doorAnim->IsTriggerSet("OpenDoor"));
     EXPECT_EQ(door->doorAnim->currentStateName(), "Closed");
@@ -357,26 +338,25 @@ TEST_F(DoorTest, TheScareHookRunsOnlyInTheLastChapterForTheToiletDoorAfterStepOn
         {"before step one", 4, "TualetetoDurys.002", false, false},
     };
     GameObject* holder = scene->CreateGameObject("Scarejump17");
-    auto* scare = static_cast<FakeScarejump*>(holder->AddComponent("Scarejump13"));
-    ASSERT_TRUE(scare);
+    auto* scare = holder->AddComponent<Scarejump13>();
     GameObject* mark = scene->CreateGameObject("EndMark");
     scare->scareJumpPositionEnd1 = mark;
-    engine.StartScene();
-    engine.Frame(1 / 60.0f);
+    engine_.StartScene();
+    Step();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mark->transform().SetPosition({-7, 0, 9});
-        scare->activations = 0;
         scare->step1Activated = c.step1;
+        scare->step2Activated = false;
         Door* door = MakeDoor(c.doorName, "door");
         door->sceneNo = c.sceneNo;
         door->PauseDoorAnimation();
         EXPECT_TRUE(door->doorState);
-        EXPECT_EQ(scare->activations, c.fires ? 1 : 0);
+        EXPECT_EQ(scare->step2Activated, c.fires) << "the glide was set off";
         const Vector3 expected = c.fires ? pm->transform().position() : Vector3{-7, 0, 9};
         EXPECT_LT(Vector3::Distance(mark->transform().position(), expected), 1e-5f);
         scene->Destroy(&door->gameObject());
-        engine.Frame(1 / 60.0f);
+        Step();
     }
 }
 

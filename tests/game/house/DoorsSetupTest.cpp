@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "HouseTest.h"
 #include "engine/animation/Animation.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
-#include "engine/core/SceneLoader.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "game/house/Door.h"
@@ -19,23 +18,14 @@ using Pomby::DoorsSetup;
 
 namespace {
 
-class DoorsSetupTest : public ::testing::Test {
+class DoorsSetupTest : public housetest::HouseTest {
 protected:
-    Engine engine{EngineConfig{DUSK_SOURCE_ROOT}};
     Scene* scene = nullptr;
 
     void SetUp() override {
-        auto& r = TypeRegistry::Global();
-        RegisterAnimationTypes(r);
-        RegisterPhysicsTypes(r);
-        RegisterAudioTypes(r);
-        RegisterRenderTypes(r);
-        Pomby::RegisterPlayerManagerTypes(r);
-        Pomby::RegisterDoorTypes(r);
-        InstallAnimation(engine);
-        InstallPhysics(engine);
-        InstallAudio(engine);
-        scene = &engine.NewEmptyScene();
+        InstallAnimation(engine_);
+        InstallPhysics(engine_);
+        InstallAudio(engine_);
     }
 
     // The hub with the registry and a player whose sources the doors play; `doors` lists more objects.
@@ -55,14 +45,12 @@ objects:
         components:
           - AudioSource: {clip: door_wood_open}
 )" + doors;
-        LoadSceneText(*scene, text, "doors.scene", DUSK_SOURCE_ROOT, TypeRegistry::Global());
-        engine.StartScene();
-        engine.Frame(1 / 60.0f);
+        scene = &LoadText(text);
         return scene->Find("Internal")->GetComponent<DoorsSetup>();
     }
 
     void Run(float seconds, float dt = 1 / 60.0f) {
-        for (float t = 0; t < seconds - 1e-6f; t += dt) engine.Frame(dt);
+        for (float t = 0; t < seconds - 1e-6f; t += dt) Step(1, dt);
     }
 };
 
@@ -239,7 +227,7 @@ TEST_F(DoorsSetupTest, GhostTriggersAreOffAtStartAndSwitchBackOnSkippingDestroye
     }
     GameObject* gone = setup->doorsTriggersEnemy[1].get();
     scene->Destroy(gone);
-    engine.Frame(1 / 60.0f);
+    Step();
     ASSERT_FALSE(setup->doorsTriggersEnemy[1]);
 
     setup->EnableDoorTriggers();

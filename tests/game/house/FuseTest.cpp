@@ -7,18 +7,13 @@
 
 #include <string>
 
+#include "HouseTest.h"
 #include "engine/animation/Animation.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneLoader.h"
-#include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
-#include "game/GameTypes.h"
 #include "game/house/Inventory.h"
 #include "game/house/Jungtukas.h"
 #include "game/player/PlayerManager.h"
@@ -37,9 +32,6 @@ struct FakeSkardineAnimation : engine::Component {
     static void Describe(engine::TypeBuilder<FakeSkardineAnimation>& t) {
         t.Op("StartAnimation", &FakeSkardineAnimation::StartAnimation);
     }
-};
-struct FakeBlink : engine::Component {
-    static void Describe(engine::TypeBuilder<FakeBlink>&) {}
 };
 
 // Targets are parked away from the look ray; a test brings one in front of the camera. The panel's
@@ -152,70 +144,21 @@ const char* kHouse = R"(objects:
           - {name: Insert, components: [AudioSource: {clip: item_insert}]}
 )";
 
-void RegisterAll() {
-    auto& r = engine::TypeRegistry::Global();
-    engine::RegisterPhysicsTypes(r);
-    engine::RegisterNavigationTypes(r);
-    engine::RegisterAnimationTypes(r);
-    engine::RegisterAudioTypes(r);
-    engine::RegisterRenderTypes(r);
-    engine::RegisterUiTypes(r);
-    Pomby::RegisterGameTypes(r);
-    Pomby::RegisterFuseTypes(r);
-    if (!r.Find("Blink")) r.Register<FakeBlink>("Blink");
-    if (!r.Find("SkardineAnimation")) r.Register<FakeSkardineAnimation>("SkardineAnimation");
-}
-
 const char* const kPanelFuses[] = {"PanelFuseA", "PanelFuseB", "PanelFuseC", "PanelFuseD"};
 
-class FuseTest : public ::testing::Test {
+class FuseTest : public housetest::HouseTest {
 protected:
-    static void SetUpTestSuite() { RegisterAll(); }
-
-    void SetUp() override {
-        engine::PlayerPrefs::SetStore(nullptr);
-        engine::PlayerPrefs::DeleteAll();
-        engine::Physics::autoSyncTransforms = true;
+    FuseTest() {
+        engine_.types().Register<FakeSkardineAnimation>("SkardineAnimation");
         engine::InstallPhysics(engine_);
         engine::InstallAnimation(engine_);
         engine::InstallAudio(engine_);
-        scene_ = &engine_.NewEmptyScene();
-        engine::LoadSceneText(*scene_, kHouse, "fuses.yaml", DUSK_SOURCE_ROOT, engine::TypeRegistry::Global());
-        engine_.StartScene();
-        Step();
-        pm_ = Get<PlayerManager>("Player");
+    }
+    void SetUp() override {
+        LoadHouse(kHouse);
         panel_ = Get<SkydineSetup>("Internal");
     }
-    void TearDown() override {
-        engine::Physics::autoSyncTransforms = false;
-        engine::PlayerPrefs::SetStore(nullptr);
-    }
 
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine_.Frame(1.0f / 60.0f);
-    }
-    GameObject* Obj(const std::string& name) const {
-        for (GameObject* o : scene_->AllObjects())
-            if (o->name == name) return o;
-        ADD_FAILURE() << "no object " << name;
-        return nullptr;
-    }
-    template <class T>
-    T* Get(const std::string& name) const {
-        return Obj(name)->GetComponent<T>();
-    }
-    // Brings a target in front of the camera (and puts the previous one back) and lets targeting run.
-    void LookAt(const std::string& name) {
-        if (looked_) looked_->transform().SetPosition(lookedFrom_);
-        looked_ = Obj(name);
-        lookedFrom_ = looked_->transform().position();
-        looked_->transform().SetPosition({0, 1.7f, 1.2f});
-        Step();
-    }
-    void Press(const std::string& name) {
-        LookAt(name);
-        pm_->TakeAction();
-    }
     // The outage as the player brings it about: the flashlight owned, then fuse 1 picked up.
     void TakeFuseOneWithFlashlight() {
         pm_->hasZibintuvelis = true;
@@ -228,16 +171,12 @@ protected:
         ASSERT_EQ(panel_->KiekSaugikliuSudeta(), 4);
     }
 
-    bool PromptShown() const { return Get<engine::Button>("ButtonE")->enabled; }
-    std::string Prompt() const { return Get<engine::Text>("TextButtonE")->text; }
-    std::string InfoLine() const { return Get<engine::Text>("TextInfo")->text; }
-    const GameplayTranslate& Texts() const { return *Get<GameplayTranslate>("Internal"); }
     bool InPlace(const std::string& fuse) const { return Get<engine::MeshRenderer>(fuse)->enabled; }
     engine::Color LampColor(const std::string& lamp) const {
         return Get<engine::MeshRenderer>(lamp)->material()->baseColor;
     }
     bool LightsOn() const {
-        return engine::RenderSettings::Find(*scene_)->lightmapSet == engine::RenderSettings::kLightsOn;
+        return engine::RenderSettings::Find(scene())->lightmapSet == engine::RenderSettings::kLightsOn;
     }
     int FuseCopies() const {
         int n = 0;
@@ -254,16 +193,7 @@ protected:
         EXPECT_EQ(LightsOn(), on);
     }
 
-    engine::Engine engine_{[] {
-        engine::EngineConfig config;
-        config.dataRoot = DUSK_SOURCE_ROOT;  // the door controller
-        return config;
-    }()};
-    engine::Scene* scene_ = nullptr;
-    PlayerManager* pm_ = nullptr;
     SkydineSetup* panel_ = nullptr;
-    GameObject* looked_ = nullptr;
-    engine::Vector3 lookedFrom_{};
 };
 
 // --- The panel on its own ------------------------------------------------------------------------------
@@ -464,7 +394,7 @@ TEST_F(FuseTest, RepairBringsTheLightsBackAndSwitchesKeepWorkingAfterward) {
 }
 
 TEST_F(FuseTest, PanelSwitchWorksWithoutATinCanInTheScene) {
-    scene_->Destroy(Obj("TinCan"));
+    scene().Destroy(Obj("TinCan"));
     Step();
     LookAt("PanelSwitch");
     pm_->TakeAction();

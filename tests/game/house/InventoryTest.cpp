@@ -5,13 +5,11 @@
 #include "game/house/Inventory.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "HouseTest.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -26,7 +24,6 @@
 #include "game/player/PlayerManager.h"
 #include "game/story/InfoTextManager.h"
 #include "game/text/GameplayTranslate.h"
-#include "game/text/TextTypes.h"
 #include "game/ui/GameplayControls.h"
 #include "game/ui/MenuManager.h"
 
@@ -129,76 +126,17 @@ const char* kChapter = R"(objects:
             components: [Light: {type: 2}]
 )";
 
-class InventoryTest : public ::testing::Test {
+class InventoryTest : public housetest::HouseTest {
 protected:
-    static void SetUpTestSuite() {
-        auto& r = engine::TypeRegistry::Global();
-        engine::RegisterPhysicsTypes(r);
-        engine::RegisterRenderTypes(r);
-        engine::RegisterUiTypes(r);
-        engine::RegisterAudioTypes(r);
-        RegisterTextTypes(r);
-        Pomby::RegisterMenuManagerTypes(r);
-        Pomby::RegisterGameplayControlsTypes(r);
-        Pomby::RegisterInfoTextTypes(r);
-        Pomby::RegisterDoorTypes(r);
-        Pomby::RegisterPlayerManagerTypes(r);
-        Pomby::RegisterInventoryTypes(r);
-    }
-
-    void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("duskhouse_inv_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root_ / "scenes");
-        std::filesystem::create_directory_symlink(std::filesystem::path(DUSK_SOURCE_ROOT) / "data",
-                                                  root_ / "data");
-        std::ofstream(root_ / "scenes" / "build.yaml")
-            << "scenes:\n  - s0.yaml\n  - s1.yaml\n  - s2.yaml\n  - s3.yaml\n  - s4.yaml\n";
-        for (int i = 0; i < 5; ++i)
-            std::ofstream(root_ / "scenes" / ("s" + std::to_string(i) + ".yaml")) << kChapter;
-        engine::PlayerPrefs::SetStore(nullptr);
-        engine::PlayerPrefs::DeleteAll();
-        engine::Physics::autoSyncTransforms = true;
-        engine::EngineConfig config;
-        config.dataRoot = root_;
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine::InstallPhysics(*engine_);
-    }
-
-    void TearDown() override {
-        engine_.reset();
-        engine::Physics::autoSyncTransforms = false;
-        engine::PlayerPrefs::SetStore(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+    InventoryTest() : HouseTest([](gametest::DataFolder& f) { f.FiveScenes(kChapter); }) {
+        engine::InstallPhysics(engine_);
     }
 
     // Loads chapter scene n and runs its first frame.
     Inventory* Load(int n) {
-        engine_->LoadSceneNow(n);
-        Step();
-        inv_ = Obj("Inventory")->GetComponent<Inventory>();
-        pm_ = Obj("Player")->GetComponent<PlayerManager>();
+        LoadChapter(n);
+        inv_ = Get<Inventory>("Inventory");
         return inv_;
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine_->Frame(1.0f / 60.0f);
-    }
-    GameObject* Obj(const std::string& name) const {
-        for (GameObject* o : engine_->activeScene()->AllObjects())
-            if (o->name == name) return o;
-        ADD_FAILURE() << "no object " << name;
-        return nullptr;
-    }
-    template <class T>
-    T* Get(const std::string& name) const {
-        return Obj(name)->GetComponent<T>();
-    }
-    // Moves an object under the look ray (1.2 in front of the camera) and runs the targeting.
-    void PutInView(GameObject* o) {
-        o->transform().SetPosition({0, 1.7f, 1.2f});
-        Step();
     }
 
     std::vector<std::string> Tags() const {
@@ -220,12 +158,8 @@ protected:
         EXPECT_EQ(text, image);
         return text;
     }
-    GameplayTranslate* Texts() const { return Get<GameplayTranslate>("Internal"); }
 
-    std::filesystem::path root_;
-    std::unique_ptr<engine::Engine> engine_;
     Inventory* inv_ = nullptr;
-    PlayerManager* pm_ = nullptr;
 };
 
 // --- Chapter start ---------------------------------------------------------------------------------
@@ -461,14 +395,14 @@ TEST_F(InventoryTest, ItemNamesComeInTheLanguageChosenLast) {
     Load(2);
     inv_->AddItem("baterija");
     inv_->AddItem("zibintuvelis");
-    Texts()->SetLanguage("de");
+    Texts().SetLanguage("de");
     inv_->ResetItem();
-    EXPECT_EQ(ItemName(), Texts()->batteryText);
+    EXPECT_EQ(ItemName(), Texts().batteryText);
     EXPECT_NE(ItemName(), "Battery");
     inv_->MoveCameraRight();
-    EXPECT_EQ(ItemName(), Texts()->flashLightText);
+    EXPECT_EQ(ItemName(), Texts().flashLightText);
     EXPECT_NE(ItemName(), "Flashlight");
-    Texts()->SetLanguage("en");
+    Texts().SetLanguage("en");
     inv_->MoveCameraLeft();
     EXPECT_EQ(ItemName(), "Battery");
 }
@@ -566,7 +500,7 @@ TEST_F(InventoryTest, KeysOpenTheirDoorsAndLeaveTheInventory) {
         // Without the key: refused, and the inventory is left alone.
         PutInView(door);
         pm_->TakeAction();
-        EXPECT_EQ(Get<engine::Text>("TextInfo")->text, Texts()->*c.refusal);
+        EXPECT_EQ(Get<engine::Text>("TextInfo")->text, Texts().*c.refusal);
         EXPECT_EQ(inv_->items.size(), 1u);
 
         door->transform().SetPosition(doorPlace);
@@ -578,7 +512,7 @@ TEST_F(InventoryTest, KeysOpenTheirDoorsAndLeaveTheInventory) {
         PutInView(door);
         ASSERT_EQ(pm_->actualItem, 1);
         pm_->TakeAction();
-        EXPECT_EQ(Get<engine::Text>("TextInfo")->text, Texts()->*c.used);
+        EXPECT_EQ(Get<engine::Text>("TextInfo")->text, Texts().*c.used);
         EXPECT_EQ(Tags(), std::vector<std::string>{"gearInv"});
         EXPECT_EQ(inv_->currentItemNo, 1);
     }

@@ -10,18 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "HouseTest.h"
 #include "engine/animation/Animation.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneLoader.h"
-#include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
-#include "game/GameTypes.h"
 #include "game/house/Door.h"
 #include "game/house/Inventory.h"
 #include "game/house/LightsOut.h"
@@ -35,11 +30,6 @@ using Pomby::Door;
 using Pomby::Jungtukas;
 using Pomby::KamerosJungtukas;
 using Pomby::PlayerManager;
-
-// Stand-ins for components that arrive with other mechanisms; the switches reach them by name only.
-struct FakeBlink : engine::Component {
-    static void Describe(engine::TypeBuilder<FakeBlink>&) {}
-};
 
 // Every target is parked far from the look ray; a test brings one in front of the camera. Lamp 1 hangs
 // on a switch that starts on, lamp 2 on a type-2 switch that starts off, lamp 3 on a switch of type 3.
@@ -203,18 +193,6 @@ const char* kHouse = R"(objects:
           - {name: Off, components: [AudioSource: {clip: electricity_off}]}
 )";
 
-void RegisterAll() {
-    auto& r = engine::TypeRegistry::Global();
-    engine::RegisterPhysicsTypes(r);
-    engine::RegisterNavigationTypes(r);
-    engine::RegisterAnimationTypes(r);
-    engine::RegisterAudioTypes(r);
-    engine::RegisterRenderTypes(r);
-    engine::RegisterUiTypes(r);
-    Pomby::RegisterGameTypes(r);
-    if (!r.Find("Blink")) r.Register<FakeBlink>("Blink");
-}
-
 // Angle in (-180, 180] of a rotation about one axis.
 float Signed(float degrees) {
     float a = std::fmod(degrees, 360.0f);
@@ -223,64 +201,19 @@ float Signed(float degrees) {
     return a;
 }
 
-class SwitchTest : public ::testing::Test {
+class SwitchTest : public housetest::HouseTest {
 protected:
-    static void SetUpTestSuite() { RegisterAll(); }
-
-    void SetUp() override {
-        engine::PlayerPrefs::SetStore(nullptr);
-        engine::PlayerPrefs::DeleteAll();
-        engine::Physics::autoSyncTransforms = true;
+    SwitchTest() {
         engine::InstallPhysics(engine_);
         engine::InstallAnimation(engine_);
         engine::InstallAudio(engine_);
-        scene_ = &engine_.NewEmptyScene();
-    }
-    void TearDown() override {
-        engine::Physics::autoSyncTransforms = false;
-        engine::PlayerPrefs::SetStore(nullptr);
     }
 
-    void Load(bool start = true) {
-        engine::LoadSceneText(*scene_, kHouse, "switches.yaml", DUSK_SOURCE_ROOT, engine::TypeRegistry::Global());
-        if (!start) return;
-        engine_.StartScene();
-        Step();
-        pm_ = Get<PlayerManager>("Player");
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine_.Frame(1.0f / 60.0f);
-    }
-    GameObject* Obj(const std::string& name) const {
-        for (GameObject* o : scene_->AllObjects())
-            if (o->name == name) return o;
-        ADD_FAILURE() << "no object " << name;
-        return nullptr;
-    }
-    template <class T>
-    T* Get(const std::string& name) const {
-        return Obj(name)->GetComponent<T>();
-    }
-    // Brings a target in front of the camera (and puts the previous one back) and lets targeting run.
-    void LookAt(const std::string& name) {
-        if (looked_) looked_->transform().SetPosition(lookedFrom_);
-        looked_ = Obj(name);
-        lookedFrom_ = looked_->transform().position();
-        looked_->transform().SetPosition({0, 1.7f, 1.2f});
-        Step();
-    }
-    void Press(const std::string& name) {
-        LookAt(name);
-        pm_->TakeAction();
-    }
+    void Load(bool start = true) { LoadHouse(kHouse, start); }
     void RunUntilOpen(Door* door) {
         for (int i = 0; i < 240 && !door->doorState; ++i) Step();
     }
 
-    bool PromptShown() const { return Get<engine::Button>("ButtonE")->enabled; }
-    std::string Prompt() const { return Get<engine::Text>("TextButtonE")->text; }
-    std::string InfoLine() const { return Get<engine::Text>("TextInfo")->text; }
-    const GameplayTranslate& Texts() const { return *Get<GameplayTranslate>("Internal"); }
     bool LightOn(const std::string& lamp) const { return Get<engine::Light>(lamp)->enabled; }
     bool BlinkOn(const std::string& lamp) const { return Obj(lamp)->GetComponent("Blink")->enabled; }
     engine::Material* MaterialOf(const std::string& name) const {
@@ -299,18 +232,6 @@ protected:
         pm_->hasZibintuvelis = true;
         pm_->CheckElektrosDingimas();
     }
-
-    static engine::EngineConfig Config() {
-        engine::EngineConfig config;
-        config.dataRoot = DUSK_SOURCE_ROOT;  // the door controllers
-        return config;
-    }
-
-    engine::Engine engine_{Config()};
-    engine::Scene* scene_ = nullptr;
-    PlayerManager* pm_ = nullptr;
-    GameObject* looked_ = nullptr;
-    engine::Vector3 lookedFrom_{};
 };
 
 // --- Wall switches -------------------------------------------------------------------------------------
@@ -389,8 +310,6 @@ TEST_F(SwitchTest, OutageNeedsFuseOneAndTheFlashlightBothHeld) {
     for (const Case c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, false},
                          Case{true, true, true}}) {
         SCOPED_TRACE(testing::Message() << "fuse 1 " << c.fuse1 << ", flashlight " << c.flashlight);
-        scene_ = &engine_.NewEmptyScene();
-        looked_ = nullptr;
         Load();
         // Fuses 2 to 4 never count.
         pm_->hasSaugiklis2 = pm_->hasSaugiklis3 = pm_->hasSaugiklis4 = true;
@@ -400,7 +319,7 @@ TEST_F(SwitchTest, OutageNeedsFuseOneAndTheFlashlightBothHeld) {
         EXPECT_EQ(pm_->dingoElektra, c.goesOut);
         // The outage empties the panel and switches it off.
         EXPECT_EQ(Get<Pomby::SkydineSetup>("Internal")->ArSkydineIjungta(), !c.goesOut);
-        EXPECT_EQ(engine::RenderSettings::Find(*scene_)->lightmapSet,
+        EXPECT_EQ(engine::RenderSettings::Find(scene())->lightmapSet,
                   c.goesOut ? engine::RenderSettings::kLightsOff : engine::RenderSettings::kLightsOn);
     }
 }
@@ -423,7 +342,7 @@ TEST_F(SwitchTest, TakingTheFlashlightWithFuseOneHeldDarkensTheHouseAndFreesTheP
     auto* subtitles = Get<engine::Text>("TextSubtitles");
     EXPECT_TRUE(subtitles->enabled);
     EXPECT_EQ(subtitles->text, Texts().noElectricitySubtitlesText);
-    EXPECT_EQ(engine::RenderSettings::Find(*scene_)->lightmapSet, engine::RenderSettings::kLightsOff);
+    EXPECT_EQ(engine::RenderSettings::Find(scene())->lightmapSet, engine::RenderSettings::kLightsOff);
     EXPECT_FALSE(Glows("GlowLamp"));
 
     auto* panelDoor = Get<Door>("SkydinesDurys");
@@ -505,16 +424,17 @@ TEST_F(SwitchTest, LightGroupsSwitchOnlyTheLampsOfSwitchesThatAreOn) {
 
 TEST_F(SwitchTest, LightsOutSwapsLampGlowAndLightMapsEvenWhenCalledBeforeItsStart) {
     Load(/*start=*/false);
-    auto* lights = scene_->Find("Internal")->GetComponent<Pomby::lightsOut>();
+    auto* lights = scene().Find("Internal")->GetComponent<Pomby::lightsOut>();
     lights->DisableLights();  // a component that starts earlier may call it first
     EXPECT_FALSE(Glows("GlowLamp"));
-    EXPECT_EQ(engine::RenderSettings::Find(*scene_)->lightmapSet, engine::RenderSettings::kLightsOff);
+    EXPECT_EQ(engine::RenderSettings::Find(scene())->lightmapSet, engine::RenderSettings::kLightsOff);
     engine_.StartScene();
     Step();
+    pm_ = Get<PlayerManager>("Player");
     EXPECT_EQ(lights->lightsObjectsArray.size(), 1u);
     lights->EnableLights();
     EXPECT_TRUE(Glows("GlowLamp"));
-    EXPECT_EQ(engine::RenderSettings::Find(*scene_)->lightmapSet, engine::RenderSettings::kLightsOn);
+    EXPECT_EQ(engine::RenderSettings::Find(scene())->lightmapSet, engine::RenderSettings::kLightsOn);
 }
 
 // --- Wires and the wired switch ------------------------------------------------------------------------
@@ -614,9 +534,7 @@ TEST_F(SwitchTest, WiredSwitchNeedsBothWiresThenFreesItsDoorOnce) {
 // --- The test house ------------------------------------------------------------------------------------
 
 TEST_F(SwitchTest, TestHouseHallSwitchDrivesTheHallLampAndTheWiredSwitchFreesTheStuckDoor) {
-    engine::LoadSceneInto(*scene_, std::filesystem::path(DUSK_SOURCE_ROOT) / "scenes/test/house.yaml",
-                          DUSK_SOURCE_ROOT, engine::TypeRegistry::Global());
-    engine_.StartScene();
+    engine_.LoadSceneFileNow(std::filesystem::path(DUSK_SOURCE_ROOT) / "scenes/test/house.yaml");
     Step();
     auto* hall = Get<Jungtukas>("HallSwitch");
     EXPECT_TRUE(LightOn("HallLamp"));
@@ -629,8 +547,8 @@ TEST_F(SwitchTest, TestHouseHallSwitchDrivesTheHallLampAndTheWiredSwitchFreesThe
     auto* wired = Get<KamerosJungtukas>("KamerosJungiklis");
     EXPECT_EQ(wired->doorRef.get(), &door->gameObject());
     EXPECT_TRUE(door->closed) << "stuck until the wired switch frees it";
-    EXPECT_EQ(scene_->FindGameObjectsWithTag("wire").size(), 2u);
-    EXPECT_EQ(scene_->FindGameObjectsWithTag("wire_vieta").size(), 2u);
+    EXPECT_EQ(scene().FindGameObjectsWithTag("wire").size(), 2u);
+    EXPECT_EQ(scene().FindGameObjectsWithTag("wire_vieta").size(), 2u);
     wired->IjungtiIsjungti();
     EXPECT_FALSE(door->closed);
 }

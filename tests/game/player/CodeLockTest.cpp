@@ -6,16 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <set>
 #include <string>
 
-#include "engine/animation/Animation.h"
-#include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
+#include "PlayerTest.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/Physics.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 #include "game/ghost/EnemyManager.h"
@@ -25,7 +21,6 @@
 #include "game/player/PlayerManager.h"
 #include "game/story/InfoTextManager.h"
 #include "game/text/GameplayTranslate.h"
-#include "game/text/TextTypes.h"
 #include "game/ui/GameplayControls.h"
 #include "game/ui/MenuManager.h"
 
@@ -42,31 +37,6 @@ using Pomby::SpynosKodas;
 constexpr float kFrame = 1.0f / 60.0f;
 // Frames of one turn from rest at 60 frames per second: 36 degrees at 50 degrees per second.
 const int kFramesPerFirstTurn = static_cast<int>(std::ceil(36.0f / (50.0f * kFrame)));
-
-void RegisterAll() {
-    auto& r = engine::TypeRegistry::Global();
-    engine::RegisterPhysicsTypes(r);
-    engine::RegisterRenderTypes(r);
-    engine::RegisterUiTypes(r);
-    engine::RegisterAudioTypes(r);
-    engine::RegisterAnimationTypes(r);
-    RegisterTextTypes(r);
-    Pomby::RegisterMovementTypes(r);
-    Pomby::RegisterMenuManagerTypes(r);
-    Pomby::RegisterGameplayControlsTypes(r);
-    Pomby::RegisterInfoTextTypes(r);
-    Pomby::RegisterDoorTypes(r);
-    Pomby::RegisterGhostTypes(r);
-    Pomby::RegisterPlayerManagerTypes(r);
-    Pomby::RegisterCodeLockTypes(r);
-}
-
-std::shared_ptr<engine::AnimatorController> DoorController() {
-    auto c = std::make_shared<engine::AnimatorController>();
-    c->parameters.push_back({"OpenDoor", engine::AnimatorController::ParameterType::Trigger, false});
-    c->states.push_back({"Closed", nullptr, 1});
-    return c;
-}
 
 // --- The codes ------------------------------------------------------------------------------------
 
@@ -97,57 +67,14 @@ TEST(CodeLockCodes, ChapterTwoPadlockAndTheSafeAlwaysHaveTheirFixedCodes) {
 // The hub with the HUD pieces, the player on a small floor with the main camera looking along +z at
 // the padlock, the padlock's close-up with its four wheels and the safe's with three, and the doors
 // the locks guard. The padlock hangs beyond the floor's edge, so it drops freely once opened.
-class CodeLockTest : public ::testing::Test {
+class CodeLockTest : public playertest::PlayerTest {
 protected:
-    static void SetUpTestSuite() { RegisterAll(); }
-
     void SetUp() override {
-        engine::PlayerPrefs::SetStore(nullptr);
-        engine::PlayerPrefs::DeleteAll();
-        engine::Physics::autoSyncTransforms = true;
-        engine::EngineConfig config;
-        config.dataRoot = DUSK_SOURCE_ROOT;
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine::InstallPhysics(*engine_);
-        scene_ = &engine_->NewEmptyScene("locks");
-
-        GameObject* hub = scene_->CreateGameObject("Internal");
-        hub->tag = "Internal";
-        hub->AddComponent<GameplayTranslate>();
-        hub->AddComponent<Pomby::InfoTextManager>();
-        gControls_ = hub->AddComponent<Pomby::GameplayControls>();
-        controls_ = hub->AddComponent<Pomby::Controls>();
-        menu_ = hub->AddComponent<Pomby::MenuManager>();
-        info_ = scene_->CreateGameObject("TextInfo")->AddComponent<engine::Text>();
-        GameObject* image = scene_->CreateGameObject("ImageButtonE");
-        image->AddComponent<engine::Image>();
-        GameObject* button = scene_->CreateGameObject("ButtonE");
-        button->AddComponent<engine::Button>();
-        caption_ = scene_->CreateGameObject("TextButtonE")->AddComponent<engine::Text>();
-        menu_->imageButtonE = image;
-        menu_->buttonE = button;
-        menu_->textButtonE = &caption_->gameObject();
+        BuildChapter(2);
         unlockBar_ = scene_->CreateGameObject("UnlockProgessImage")->AddComponent<engine::Image>();
         unlockBar_->fillAmount = 0;
 
-        GameObject* floor = scene_->CreateGameObject("Floor");
-        floor->transform().SetPosition({0, -0.05f, 0});
-        floor->AddComponent<engine::BoxCollider>()->size = {2, 0.1f, 2};
-
-        player_ = scene_->CreateGameObject("Player");
-        player_->tag = "Player";
-        player_->layer = engine::Layers::Player;
-        player_->transform().SetPosition({0, 0.9f, 0});
-        auto* capsule = player_->AddComponent<engine::CharacterController>();
-        capsule->height = 1.75f;
-        capsule->radius = 0.3f;
-        fps_ = player_->AddComponent<Pomby::FirstPersonController>();
-        pm_ = player_->AddComponent<PlayerManager>();
         pm_->unlockProgressImage = unlockBar_;
-        GameObject* camObj = scene_->CreateGameObject("MainCamera", &player_->transform());
-        camObj->tag = "MainCamera";
-        camObj->transform().SetLocalPosition({0, 0.8f, 0});
-        mainCam_ = camObj->AddComponent<engine::Camera>();
 
         padlock_ = scene_->CreateGameObject("Spyna");
         padlock_->tag = "spyna_kod";
@@ -183,11 +110,6 @@ protected:
         for (Door* d : {cellarDoor2_, cellarDoor3_, safeDoor_}) d->locked = true;
     }
 
-    void TearDown() override {
-        engine_.reset();
-        engine::Physics::autoSyncTransforms = false;
-    }
-
     engine::Camera* MakeCamera(const std::string& name, Vector3 at) {
         GameObject* o = scene_->CreateGameObject(name);
         o->transform().SetPosition(at);
@@ -202,22 +124,13 @@ protected:
         w->transform().SetPosition(at);
         return w->AddComponent<Wheel>();
     }
+    // The lock's doors are not targets of their own.
     Door* MakeDoor(const std::string& name, Vector3 at) {
-        GameObject* o = scene_->CreateGameObject(name);
-        o->tag = "door";
-        o->transform().SetPosition(at);
-        o->AddComponent<engine::BoxCollider>()->size = {1.0f, 1.0f, 0.1f};
-        o->AddComponent<engine::Animator>()->runtimeAnimatorController = DoorController();
-        return o->AddComponent<Door>();
+        Door* door = PlayerTest::MakeDoor(name, "door", at);
+        door->gameObject().layer = engine::Layers::Default;
+        return door;
     }
 
-    void Start() {
-        engine_->StartScene();
-        Step(2);
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine_->Frame(kFrame);
-    }
     // Turns a wheel by one digit and lets the turn finish.
     void Turn(KodoRatas* wheel) {
         wheel->RotateKodas();
@@ -226,25 +139,13 @@ protected:
     void SetWheels(KodoRatas* const* wheels, const std::string& digits) {
         for (size_t i = 0; i < digits.size(); ++i) wheels[i]->actualKodasNo = digits[i] - '0';
     }
-    static bool Opened(Door* d) { return d->doorAnim && d->doorAnim->IsTriggerSet("OpenDoor"); }
     void OpenPadlockCloseUp() {
         Step();  // the look ray finds the padlock
         ASSERT_TRUE(pm_->seeSpyna);
         pm_->TakeAction();
     }
 
-    std::unique_ptr<engine::Engine> engine_;
-    engine::Scene* scene_ = nullptr;
-    Pomby::GameplayControls* gControls_ = nullptr;
-    Pomby::Controls* controls_ = nullptr;
-    Pomby::MenuManager* menu_ = nullptr;
-    engine::Text* info_ = nullptr;
-    engine::Text* caption_ = nullptr;
     engine::Image* unlockBar_ = nullptr;
-    GameObject* player_ = nullptr;
-    Pomby::FirstPersonController* fps_ = nullptr;
-    PlayerManager* pm_ = nullptr;
-    engine::Camera* mainCam_ = nullptr;
     GameObject* padlock_ = nullptr;
     engine::Rigidbody* padlockBody_ = nullptr;
     Pomby::SpynaDisable* padlockFall_ = nullptr;
@@ -341,7 +242,7 @@ TEST_F(CodeLockTest, PadlockCloseUpOpensAndItsCloseButtonMakesThePadlockTargetab
 
     pm_->TakeAction();
     EXPECT_TRUE(spynaCam_->enabled);
-    EXPECT_FALSE(mainCam_->enabled);
+    EXPECT_FALSE(camera_->enabled);
     EXPECT_EQ(padlock_->layer, engine::Layers::Default);
     EXPECT_TRUE(pm_->spynosAtrakinimasDialogActive);
     EXPECT_FALSE(fps_->enableCamera);
@@ -356,7 +257,7 @@ TEST_F(CodeLockTest, PadlockCloseUpOpensAndItsCloseButtonMakesThePadlockTargetab
 
     gControls_->HideDialogSpynosAtrakinimas();
     EXPECT_FALSE(spynaCam_->enabled);
-    EXPECT_TRUE(mainCam_->enabled);
+    EXPECT_TRUE(camera_->enabled);
     EXPECT_FALSE(pm_->spynosAtrakinimasDialogActive);
     EXPECT_TRUE(fps_->enableCamera);
     EXPECT_TRUE(controls_->controlsActive);
@@ -385,7 +286,7 @@ TEST_F(CodeLockTest, PadlockOpensTheMomentTheLastWheelReachesItsDigit) {
         EXPECT_EQ(pm_->seifoKodas, "0112");
         EXPECT_TRUE(pm_->openedSpyna);
         EXPECT_FALSE(spynaCam_->enabled);
-        EXPECT_TRUE(mainCam_->enabled);
+        EXPECT_TRUE(camera_->enabled);
         EXPECT_FALSE(pm_->spynosAtrakinimasDialogActive);
         EXPECT_TRUE(controls_->controlsActive);
 
@@ -445,7 +346,7 @@ TEST_F(CodeLockTest, RightSafeCodeOpensTheSafeSendsTheGhostBackAndStopsItsScares
     EXPECT_EQ(caption_->text, "Use");
     pm_->TakeAction();
     EXPECT_TRUE(seifasCam_->enabled);
-    EXPECT_FALSE(mainCam_->enabled);
+    EXPECT_FALSE(camera_->enabled);
     EXPECT_EQ(safe_->layer, engine::Layers::Default);
     EXPECT_TRUE(pm_->spynosAtrakinimasDialogActive);
 
@@ -459,7 +360,7 @@ TEST_F(CodeLockTest, RightSafeCodeOpensTheSafeSendsTheGhostBackAndStopsItsScares
     EXPECT_EQ(pm_->seifoKodas2, "472");
     EXPECT_TRUE(pm_->openedSeifas);
     EXPECT_FALSE(seifasCam_->enabled);
-    EXPECT_TRUE(mainCam_->enabled);
+    EXPECT_TRUE(camera_->enabled);
     EXPECT_FALSE(pm_->spynosAtrakinimasDialogActive);
 
     EXPECT_FALSE(safeDoor_->locked);
@@ -483,7 +384,7 @@ TEST_F(CodeLockTest, SafeCloseButtonLeavesTheCloseUpAndTheSafeTargetable) {
     EXPECT_EQ(safe_->layer, engine::Layers::Default);
     gControls_->HideDialogSeifoAtrakinimas();
     EXPECT_FALSE(seifasCam_->enabled);
-    EXPECT_TRUE(mainCam_->enabled);
+    EXPECT_TRUE(camera_->enabled);
     EXPECT_EQ(safe_->layer, engine::Layers::CamRayCast);
     EXPECT_FALSE(pm_->spynosAtrakinimasDialogActive);
     EXPECT_TRUE(controls_->controlsActive);

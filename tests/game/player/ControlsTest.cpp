@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "GameTest.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Ui.h"
 #include "game/core/Keys.h"
@@ -21,12 +21,9 @@ using namespace engine;
 
 // A canvas drawn at 1.5 pixels per unit with a 200 x 200 pad frame whose centre sits 150 units up:
 // in pixels the pad is 300 x 300, from y0 = 75 to 375, centred on (150, 225).
-class PadTest : public ::testing::Test {
+class PadTest : public gametest::GameTest {
 protected:
     PadTest() {
-        PlayerPrefs::DeleteAll();
-        RegisterUiTypes(TypeRegistry::Global());
-        RegisterMovementTypes(TypeRegistry::Global());
         canvas = scene.CreateGameObject("Canvas");
         canvas->AddComponent<Canvas>()->scaleFactor = 1.5f;
         Element("ControlBorderLeft", {100, 150}, {200, 200});
@@ -37,8 +34,8 @@ protected:
         hub->tag = "Internal";
         controls = hub->AddComponent<Controls>();
         controls->ImageCtrL = knob->GetComponent<Image>();
-        engine.StartScene();
-        engine.Frame(1 / 60.0f);  // components start before their first frame
+        engine_.StartScene();
+        Step();  // components start before their first frame
     }
 
     GameObject* Element(const std::string& name, Vector2 pos, Vector2 size) {
@@ -52,9 +49,9 @@ protected:
     }
 
     Vector2 InputFor(const std::vector<Vector2>& points) {
-        engine.input().touches.clear();
+        engine_.input().touches.clear();
         for (size_t i = 0; i < points.size(); ++i)
-            engine.input().SetTouch(static_cast<int>(i), points[i], TouchPhase::Moved);
+            engine_.input().SetTouch(static_cast<int>(i), points[i], TouchPhase::Moved);
         return controls->GetInputMobile();
     }
 
@@ -63,8 +60,7 @@ protected:
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
 
-    Engine engine{EngineConfig{}};
-    Scene& scene = engine.NewEmptyScene("pad");
+    Scene& scene = NewScene("pad");
     GameObject* canvas = nullptr;
     GameObject* knob = nullptr;
     Controls* controls = nullptr;
@@ -152,14 +148,8 @@ TEST_F(PadTest, KnobFollowsTheFingerOnlyNearThePad) {
 
 // ---- key-binding fields ----
 
-class KeyFieldTest : public ::testing::Test {
+class KeyFieldTest : public gametest::GameTest {
 protected:
-    KeyFieldTest() {
-        PlayerPrefs::DeleteAll();
-        RegisterUiTypes(TypeRegistry::Global());
-        RegisterMovementTypes(TypeRegistry::Global());
-    }
-
     InputField* Field(const std::string& name) {
         GameObject* o = scene.CreateGameObject(name);
         auto* f = o->AddComponent<InputField>();
@@ -172,13 +162,12 @@ protected:
         return f;
     }
 
-    Engine engine{EngineConfig{}};
-    Scene& scene = engine.NewEmptyScene("keys");
+    Scene& scene = NewScene("keys");
 };
 
 TEST_F(KeyFieldTest, TypedKeyIsUpperCasedShownStoredAndEndsEditing) {
     InputField* f = Field("InputFieldInteract");
-    engine.StartScene();
+    engine_.StartScene();
     f->ActivateInputField();
     f->SetText("e");
     EXPECT_EQ(f->text, "E");
@@ -205,7 +194,7 @@ TEST_F(KeyFieldTest, EachFieldStoresUnderItsAction) {
     std::vector<InputField*> fields;
     for (const Case& c : cases) fields.push_back(Field(c.field));
     InputField* unknown = Field("InputFieldJump");
-    engine.StartScene();
+    engine_.StartScene();
     for (size_t i = 0; i < fields.size(); ++i) {
         std::string typed(1, static_cast<char>('a' + i));
         fields[i]->SetText(typed);
@@ -220,8 +209,9 @@ TEST_F(KeyFieldTest, EachFieldStoresUnderItsAction) {
     for (const char* k : PrefKeys::all) EXPECT_FALSE(PlayerPrefs::HasKey(k)) << k;
 }
 
-TEST(KeyBindings, DefaultsWhenAbsentAndStoredNamesMatchKeysInAnyCase) {
-    PlayerPrefs::DeleteAll();
+class KeyBindings : public gametest::GameTest {};
+
+TEST_F(KeyBindings, DefaultsWhenAbsentAndStoredNamesMatchKeysInAnyCase) {
     const std::pair<KeyAction, const char*> defaults[] = {
         {KeyAction::MoveForward, "W"}, {KeyAction::MoveBackward, "S"},      {KeyAction::MoveLeft, "A"},
         {KeyAction::MoveRight, "D"},   {KeyAction::Run, "LeftShift"},       {KeyAction::Crouch, "C"},
@@ -234,7 +224,6 @@ TEST(KeyBindings, DefaultsWhenAbsentAndStoredNamesMatchKeysInAnyCase) {
     EXPECT_FALSE(KeyNamesMatch("LEFTCONTROL", "LeftShift"));
     // A binding cleared to nothing matches no key.
     EXPECT_FALSE(KeyNamesMatch("", ""));
-    PlayerPrefs::DeleteAll();
 }
 
 }  // namespace

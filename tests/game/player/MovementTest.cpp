@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameTest.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
@@ -64,22 +65,16 @@ std::shared_ptr<AudioClip> Clip(const std::string& name) {
 // A 40 x 40 floor, the player standing on it with the camera 0.8 up, and the hub with the pad. The pad
 // is 300 x 300 pixels from the screen's left edge (centre (150, 0)), so look touches start right of
 // x = 400. A banner is reserved at x 700..1100, y 600..700.
-class MovementTest : public ::testing::Test {
+class MovementTest : public gametest::GameTest {
 protected:
     static constexpr float kDt = 0.02f;  // one physics step per frame
 
     MovementTest() {
-        PlayerPrefs::DeleteAll();
-        TypeRegistry& r = TypeRegistry::Global();
-        RegisterPhysicsTypes(r);
-        RegisterUiTypes(r);
-        RegisterMovementTypes(r);
-        if (!r.Find("MoveTestPlayerHandlers")) r.Register<MoveTestPlayerHandlers>("MoveTestPlayerHandlers");
-        if (!r.Find("MoveTestHubHandlers")) r.Register<MoveTestHubHandlers>("MoveTestHubHandlers");
-        InstallPhysics(engine);
+        engine_.types().Register<MoveTestPlayerHandlers>("MoveTestPlayerHandlers");
+        engine_.types().Register<MoveTestHubHandlers>("MoveTestHubHandlers");
+        InstallPhysics(engine_);
         Physics::ResetLayerCollisionMatrix();
     }
-    ~MovementTest() override { PlayerPrefs::DeleteAll(); }
 
     void Build(bool hubHandlers = true, float floorTop = 0.0f, Vector3 playerAt = {0, 0.9f, 0}) {
         GameObject* floor = scene.CreateGameObject("Floor");
@@ -117,7 +112,7 @@ protected:
         camObject->transform().SetLocalPosition({0, 0.8f, 0});
         cam = camObject->AddComponent<Camera>();
 
-        engine.StartScene();
+        engine_.StartScene();
         Physics::SyncTransforms();
         Frame();
         controls->controlSpriteWidth = controls->controlSpriteHeight = 300;
@@ -125,11 +120,11 @@ protected:
         for (int i = 0; i < 10; ++i) Frame();  // settle on the floor
     }
 
-    void Frame() { engine.Frame(kDt); }
+    void Frame() { engine_.Frame(kDt); }
     // Starts a new input frame, as the window backend does before its events.
     InputState& NextInput() {
-        engine.input().BeginFrame();
-        return engine.input();
+        engine_.input().BeginFrame();
+        return engine_.input();
     }
     void TouchAt(Vector2 p, TouchPhase phase, int id = 1) {
         NextInput().SetTouch(id, p, phase);
@@ -148,7 +143,7 @@ protected:
             Frame();
             NextInput();
         }
-        engine.input().ReleaseKey(key);
+        engine_.input().ReleaseKey(key);
         Frame();
         NextInput();
     }
@@ -158,8 +153,7 @@ protected:
         return 2.0f * std::atan(q.x / q.w) * 57.2957795f;
     }
 
-    Engine engine{EngineConfig{}};
-    Scene& scene = engine.NewEmptyScene("movement");
+    Scene& scene = NewScene("movement");
     GameObject* hub = nullptr;
     GameObject* player = nullptr;
     Controls* controls = nullptr;
@@ -297,7 +291,7 @@ TEST_F(MovementTest, LockedMouseTurnsTheViewAndEscapeFreesIt) {
     NextInput().PressKey("Escape");
     Frame();
     EXPECT_FALSE(Input::pointerLocked());
-    engine.input().ReleaseKey("Escape");
+    engine_.input().ReleaseKey("Escape");
     before = Yaw();
     NextInput().mouseDelta = {60, 0};
     Frame();
@@ -613,7 +607,7 @@ TEST_F(MovementTest, HeadBobMovesTheCameraOnlyWhenSwitchedOn) {
         lowest = std::min(lowest, cam->transform().localPosition().y);
         highest = std::max(highest, cam->transform().localPosition().y);
     }
-    engine.input().ReleaseKey("W");
+    engine_.input().ReleaseKey("W");
     EXPECT_GT(highest - lowest, 0.02f);
     EXPECT_LE(highest, 0.8f + fpc->m_HeadBob.verticalBobRange + 1e-4f);
     EXPECT_GE(lowest, 0.8f - fpc->m_HeadBob.verticalBobRange - 1e-4f);
@@ -655,15 +649,11 @@ TEST(CameraHelpers, DipAndKickGoOutAndComeBack) {
 
 // ---- scene files ----
 
-TEST(MovementScene, ControllerLookAndPadTakeTheirValuesFromTheSceneFile) {
-    PlayerPrefs::DeleteAll();
-    TypeRegistry& r = TypeRegistry::Global();
-    RegisterPhysicsTypes(r);
-    RegisterAudioTypes(r);
-    RegisterUiTypes(r);
-    RegisterMovementTypes(r);
-    Engine engine{EngineConfig{}};
-    Scene& scene = engine.NewEmptyScene("file");
+class MovementScene : public gametest::GameTest {};
+
+TEST_F(MovementScene, ControllerLookAndPadTakeTheirValuesFromTheSceneFile) {
+    TypeRegistry& r = engine_.types();
+    Scene& scene = NewScene("file");
     const char* text = R"(
 objects:
   - name: Internal

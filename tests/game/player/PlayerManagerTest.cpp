@@ -4,20 +4,13 @@
 #include "game/player/PlayerManager.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/animation/Animation.h"
-#include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
+#include "PlayerTest.h"
 #include "engine/core/Layers.h"
-#include "engine/core/SceneLoader.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Render.h"
@@ -28,7 +21,6 @@
 #include "game/player/FirstPersonController.h"
 #include "game/story/InfoTextManager.h"
 #include "game/text/GameplayTranslate.h"
-#include "game/text/TextTypes.h"
 #include "game/ui/GameplayControls.h"
 #include "game/ui/MenuManager.h"
 
@@ -39,109 +31,14 @@ using engine::Vector3;
 using Pomby::Door;
 using Pomby::PlayerManager;
 
-void RegisterAll() {
-    auto& r = engine::TypeRegistry::Global();
-    engine::RegisterPhysicsTypes(r);
-    engine::RegisterRenderTypes(r);
-    engine::RegisterUiTypes(r);
-    engine::RegisterAudioTypes(r);
-    engine::RegisterAnimationTypes(r);
-    RegisterTextTypes(r);
-    RegisterMovementTypes(r);
-    Pomby::RegisterMenuManagerTypes(r);
-    Pomby::RegisterGameplayControlsTypes(r);
-    Pomby::RegisterInfoTextTypes(r);
-    Pomby::RegisterDoorTypes(r);
-    Pomby::RegisterPlayerManagerTypes(r);
-}
-
-// A controller with the door's one parameter. No animation system runs in these tests, so a trigger
-// that was set stays set: that is how a test sees that a door was told to open.
-std::shared_ptr<engine::AnimatorController> DoorController() {
-    auto c = std::make_shared<engine::AnimatorController>();
-    c->parameters.push_back({"OpenDoor", engine::AnimatorController::ParameterType::Trigger, false});
-    c->states.push_back({"Closed", nullptr, 1});
-    return c;
-}
-
-// A small chapter built in code: the hub with the HUD pieces and the info line, the player on a floor
-// with the main camera 0.8 above its origin, and one target 1.5 units in front of the camera.
-class PlayerManagerTest : public ::testing::Test {
+// The folder's chapter with one door-like target 1.5 units in front of the camera.
+class PlayerManagerTest : public playertest::PlayerTest {
 protected:
-    static void SetUpTestSuite() { RegisterAll(); }
-
     void SetUp() override {
-        engine::PlayerPrefs::SetStore(nullptr);
-        engine::PlayerPrefs::DeleteAll();
-        // Objects are moved between frames; every ray should see where they are now.
-        engine::Physics::autoSyncTransforms = true;
-        engine::EngineConfig config;
-        config.dataRoot = DUSK_SOURCE_ROOT;  // the text tables
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine::InstallPhysics(*engine_);
-        scene_ = &engine_->NewEmptyScene("player");
-
-        GameObject* hub = scene_->CreateGameObject("Internal");
-        hub->tag = "Internal";
-        gt_ = hub->AddComponent<GameplayTranslate>();
-        hub->AddComponent<Pomby::InfoTextManager>();
-        hub->AddComponent<Pomby::GameplayControls>();
-        controls_ = hub->AddComponent<Pomby::Controls>();
-        menu_ = hub->AddComponent<Pomby::MenuManager>();
-        info_ = scene_->CreateGameObject("TextInfo")->AddComponent<engine::Text>();
-        GameObject* image = scene_->CreateGameObject("ImageButtonE");
-        image->AddComponent<engine::Image>();
-        button_ = scene_->CreateGameObject("ButtonE")->AddComponent<engine::Button>();
-        caption_ = scene_->CreateGameObject("TextButtonE")->AddComponent<engine::Text>();
-        menu_->imageButtonE = image;
-        menu_->buttonE = &button_->gameObject();
-        menu_->textButtonE = &caption_->gameObject();
-
-        GameObject* floor = scene_->CreateGameObject("Floor");
-        floor->transform().SetPosition({0, -0.05f, 0});
-        floor->AddComponent<engine::BoxCollider>()->size = {40, 0.1f, 40};
-
-        player_ = scene_->CreateGameObject("Player");
-        player_->tag = "Player";
-        player_->layer = engine::Layers::Player;
-        player_->transform().SetPosition({0, 0.9f, 0});
-        capsule_ = player_->AddComponent<engine::CharacterController>();
-        capsule_->height = 1.75f;
-        capsule_->radius = 0.3f;
-        fps_ = player_->AddComponent<Pomby::FirstPersonController>();
-        pm_ = player_->AddComponent<PlayerManager>();
-        GameObject* camObj = scene_->CreateGameObject("MainCamera", &player_->transform());
-        camObj->tag = "MainCamera";
-        camObj->transform().SetLocalPosition({0, 0.8f, 0});
-        camera_ = camObj->AddComponent<engine::Camera>();
-
+        BuildChapter(40);
         target_ = MakeDoor("Target", "door", {0, 1.7f, 1.5f});
     }
 
-    void TearDown() override {
-        engine_.reset();
-        engine::Physics::autoSyncTransforms = false;
-        engine::PlayerPrefs::SetStore(nullptr);
-    }
-
-    Door* MakeDoor(const std::string& name, const std::string& tag, Vector3 at) {
-        GameObject* o = scene_->CreateGameObject(name);
-        o->tag = tag;
-        o->layer = engine::Layers::CamRayCast;
-        o->transform().SetPosition(at);
-        o->AddComponent<engine::BoxCollider>()->size = {1.0f, 1.0f, 0.1f};
-        o->AddComponent<engine::Animator>()->runtimeAnimatorController = DoorController();
-        return o->AddComponent<Door>();
-    }
-
-    void Start() {
-        engine_->StartScene();
-        Step();
-        Step();
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine_->Frame(1.0f / 60.0f);
-    }
     // Puts the target under the look ray with the given tag (or moves it out of reach) and runs the
     // targeting of one frame.
     void LookAt(const std::string& tag) {
@@ -152,22 +49,7 @@ protected:
         target_->transform().SetPosition({0, 30, 30});
         Step(2);
     }
-    static bool Opened(Door* d) { return d->doorAnim && d->doorAnim->IsTriggerSet("OpenDoor"); }
-    std::string InfoLine() const { return info_->text; }
 
-    std::unique_ptr<engine::Engine> engine_;
-    engine::Scene* scene_ = nullptr;
-    GameplayTranslate* gt_ = nullptr;
-    Pomby::Controls* controls_ = nullptr;
-    Pomby::MenuManager* menu_ = nullptr;
-    engine::Text* info_ = nullptr;
-    engine::Button* button_ = nullptr;
-    engine::Text* caption_ = nullptr;
-    GameObject* player_ = nullptr;
-    engine::CharacterController* capsule_ = nullptr;
-    Pomby::FirstPersonController* fps_ = nullptr;
-    PlayerManager* pm_ = nullptr;
-    engine::Camera* camera_ = nullptr;
     Door* target_ = nullptr;
 };
 
@@ -414,10 +296,8 @@ public:
 class LockWheelTest : public PlayerManagerTest {
 protected:
     void SetUp() override {
+        engine_.types().Register<WheelProbe>("WheelProbe");
         PlayerManagerTest::SetUp();
-        auto& r = engine::TypeRegistry::Global();
-        if (!r.Find("WheelProbe")) r.Register<WheelProbe>("WheelProbe");
-        engine::Screen::Reset();
     }
     // A close-up camera looking along +z with two wheels 1.5 units ahead: one straight ahead, one
     // where a pointer at three quarters of the screen's width points.
@@ -442,12 +322,12 @@ protected:
         return w->AddComponent<WheelProbe>();
     }
     void Press(float xFraction) {
-        engine::InputState& in = engine_->input();
+        engine::InputState& in = engine_.input();
         in.mouseButton = true;
         in.mousePosition = {static_cast<float>(engine::Screen::width()) * xFraction,
                             static_cast<float>(engine::Screen::height()) * 0.5f};
     }
-    void Release() { engine_->input().mouseButton = false; }
+    void Release() { engine_.input().mouseButton = false; }
 };
 
 TEST_F(LockWheelTest, HeldPointerTurnsTheWheelUnderItOnThePadlockOnly) {
@@ -766,22 +646,8 @@ TEST_F(PlayerManagerTest, HideKeyPutsTheKeyIntoOneOfTheFiveDrawers) {
 
 // --- Start-up per chapter -------------------------------------------------------------------------
 
-// Chapter scenes need their build numbers, so this fixture writes a small build list.
-class PlayerManagerStartTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { RegisterAll(); }
-
-    void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("duskhouse_pm_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root_ / "scenes");
-        // The text tables are read from the real data folder.
-        std::filesystem::create_directory_symlink(std::filesystem::path(DUSK_SOURCE_ROOT) / "data",
-                                                  root_ / "data");
-        std::ofstream(root_ / "scenes" / "build.yaml")
-            << "scenes:\n  - s0.yaml\n  - s1.yaml\n  - s2.yaml\n  - s3.yaml\n  - s4.yaml\n";
-        const char* chapter = R"(objects:
+// Chapter scenes need their build numbers, so this fixture has a build list of its own.
+const char* kStartChapter = R"(objects:
   - name: Internal
     tag: Internal
     components:
@@ -795,35 +661,26 @@ protected:
     components:
       - PlayerManager: {}
 )";
-        for (int i = 0; i < 5; ++i)
-            std::ofstream(root_ / "scenes" / ("s" + std::to_string(i) + ".yaml")) << chapter;
-        std::ofstream(root_ / "scenes" / "outside.yaml") << chapter;
-        engine::PlayerPrefs::SetStore(nullptr);
-        engine::PlayerPrefs::DeleteAll();
-        engine::EngineConfig config;
-        config.dataRoot = root_;
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine::InstallPhysics(*engine_);
-    }
-    void TearDown() override {
-        engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+
+class PlayerManagerStartTest : public playertest::PlayerTest {
+protected:
+    PlayerManagerStartTest()
+        : PlayerTest([](gametest::DataFolder& f) {
+              f.FiveScenes(kStartChapter);
+              f.Write("scenes/outside.yaml", kStartChapter);
+          }) {
+        engine::InstallPhysics(engine_);
     }
     PlayerManager* Load(int buildIndex) {
-        if (buildIndex >= 0)
-            engine_->LoadSceneNow(buildIndex);
-        else
-            engine_->LoadSceneFileNow(root_ / "scenes" / "outside.yaml");
-        engine_->Frame(1.0f / 60.0f);
-        return engine_->activeScene()->FindWithTag("Player")->GetComponent<PlayerManager>();
+        if (buildIndex >= 0) {
+            LoadNumbered(buildIndex);
+        } else {
+            engine_.LoadSceneFileNow(engine_.dataRoot() / "scenes" / "outside.yaml");
+            Step();
+        }
+        return scene().FindWithTag("Player")->GetComponent<PlayerManager>();
     }
-    std::string InfoLine() const {
-        return engine_->activeScene()->Find("TextInfo")->GetComponent<engine::Text>()->text;
-    }
-
-    std::filesystem::path root_;
-    std::unique_ptr<engine::Engine> engine_;
+    std::string InfoLine() const { return Get<engine::Text>("TextInfo")->text; }
 };
 
 TEST_F(PlayerManagerStartTest, EachChapterStartsWithItsTitleAndFlags) {

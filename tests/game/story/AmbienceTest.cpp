@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "GameTest.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -21,20 +22,17 @@ std::shared_ptr<AudioClip> ClipOf(float seconds) {
 
 // The hub's ambience manager with a calm and (optionally) an intensive source; the audio system
 // moves the clips on in game time, so a non-looping clip ends by itself.
-class AmbienceTest : public ::testing::Test {
+class AmbienceTest : public gametest::GameTest {
 protected:
     static constexpr float kFrame = 0.5f;
-    Engine engine{EngineConfig{}};
     Scene* scene = nullptr;
     SoundAmbientManager* ambience = nullptr;
     AudioSource* calm = nullptr;
     AudioSource* intensive = nullptr;
 
     AmbienceTest() {
-        RegisterAudioTypes(TypeRegistry::Global());
-        Pomby::RegisterStoryTypes(TypeRegistry::Global());
-        InstallAudio(engine);
-        scene = &engine.NewEmptyScene();
+        InstallAudio(engine_);
+        scene = &NewScene();
         calm = scene->CreateGameObject("AmbientCalm")->AddComponent<AudioSource>();
         calm->clip = ClipOf(2.0f);
         GameObject* hub = scene->CreateGameObject("Internal");
@@ -49,12 +47,12 @@ protected:
         ambience->ambientIntesive = intensive;
     }
     void Start() {
-        engine.StartScene();
-        engine.Frame(kFrame);
+        engine_.StartScene();
+        engine_.Frame(kFrame);
     }
     // Runs until the game clock reaches `time`.
     void RunUntil(double time) {
-        while (Time::timeAsDouble() + 1e-9 < time) engine.Frame(kFrame);
+        while (Time::timeAsDouble() + 1e-9 < time) engine_.Frame(kFrame);
     }
 };
 
@@ -73,7 +71,7 @@ TEST_F(AmbienceTest, AutomaticModeStartsItLoopingOnTheFirstFrameAfterThirtySecon
     EXPECT_FLOAT_EQ(ambience->delay, 30.0f);
     RunUntil(start + 30.0);
     EXPECT_FALSE(calm->isPlaying()) << "exactly 30 s is not yet over";
-    engine.Frame(kFrame);
+    engine_.Frame(kFrame);
     EXPECT_TRUE(calm->isPlaying());
     EXPECT_TRUE(calm->loop);
     RunUntil(start + 60.0);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "GameTest.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -41,25 +42,13 @@ std::shared_ptr<AudioClip> LongClip() {
     return clip;
 }
 
-class ApparitionTest : public ::testing::Test {
+class ApparitionTest : public gametest::GameTest {
 protected:
-    static void SetUpTestSuite() {
-        auto& r = TypeRegistry::Global();
-        RegisterPhysicsTypes(r);
-        RegisterNavigationTypes(r);
-        RegisterAudioTypes(r);
-        RegisterRenderTypes(r);
-        RegisterUiTypes(r);
-        Pomby::RegisterGameTypes(r);
-        RegisterApparitionTypes(r);  // a second time must be harmless
-    }
-
     ApparitionTest() {
-        PlayerPrefs::DeleteAll();
-        InstallPhysics(engine);
-        InstallNavigation(engine);
-        InstallAudio(engine);
-        scene = &engine.NewEmptyScene();
+        InstallPhysics(engine_);
+        InstallNavigation(engine_);
+        InstallAudio(engine_);
+        scene = &NewScene();
 
         GameObject* floor = scene->CreateGameObject("Floor");
         floor->transform().SetLocalScale({40, 0.2f, 40});
@@ -80,7 +69,6 @@ protected:
         // Some collider to enter the triggers with; whatever enters is not looked at.
         visitor = scene->CreateGameObject("Visitor")->AddComponent<SphereCollider>();
     }
-    ~ApparitionTest() override { PlayerPrefs::DeleteAll(); }
 
     GameObject* Mark(const std::string& name, Vector3 p, float headingDeg = 0) {
         GameObject* m = scene->CreateGameObject(name);
@@ -118,15 +106,14 @@ protected:
     static bool BoxOn(Component* c) { return c->GetComponent<BoxCollider>()->enabled; }
 
     void Start() {
-        engine.StartScene();
-        engine.Frame(kFrame);
+        engine_.StartScene();
+        engine_.Frame(kFrame);
     }
     void Run(float seconds, float frame = kFrame) {
-        for (float t = 0; t < seconds - 1e-4f; t += frame) engine.Frame(frame);
+        for (float t = 0; t < seconds - 1e-4f; t += frame) engine_.Frame(frame);
     }
 
     static constexpr float kFrame = 0.05f;
-    Engine engine{EngineConfig{DUSK_SOURCE_ROOT}};
     Scene* scene = nullptr;
     GameplayTranslate* texts = nullptr;
     Pomby::SubtitlesTextManager* subtitleLine = nullptr;
@@ -176,7 +163,7 @@ TEST_F(ApparitionWalkBy, SecondTriggerAloneDoesNothingThenBothPlaceWaitWalkAndVa
     EXPECT_FLOAT_EQ(agent->speed, 2.5f) << "the scare's speed for the whole scene";
 
     second->OnTriggerEnter(*visitor);
-    engine.Frame(kFrame);
+    engine_.Frame(kFrame);
     EXPECT_FALSE(scare->step2Activated);
     EXPECT_FALSE(scare->step1Activated);
     EXPECT_LT(FlatDistance(figure->transform().position(), rest), 0.01f);
@@ -311,7 +298,7 @@ TEST_P(ApparitionGlideFrames, AlwaysArrives) {
     float lastX = 0;
     int frames = 0;
     while (!scare->completed && frames < 10000) {
-        engine.Frame(c.frame);
+        engine_.Frame(c.frame);
         ++frames;
         if (!scare->completed) {
             const float x = figure->transform().position().x;
@@ -335,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, ApparitionGlideFrames,
 TEST_F(ApparitionGlide, CanBeSetOffByNameAfterItsEndMarkMoved) {
     Start();
     first->OnTriggerEnter(*visitor);
-    const TypeInfo* type = TypeRegistry::Global().Find("Scarejump13");
+    const TypeInfo* type = engine_.types().Find("Scarejump13");
     ASSERT_NE(type, nullptr);
     ASSERT_NE(type->FindField("step1Activated"), nullptr);
     EXPECT_TRUE(type->FindField("step1Activated")->get(*scare).AsBool());
@@ -343,7 +330,7 @@ TEST_F(ApparitionGlide, CanBeSetOffByNameAfterItsEndMarkMoved) {
     type->FindOperation("ActivateScareJump1")->call(*scare, {});
     double nearest = 1e9;
     for (int i = 0; i < 200 && !scare->completed; ++i) {
-        engine.Frame(1.0f / 60);
+        engine_.Frame(1.0f / 60);
         nearest = std::min<double>(nearest, Vector3::Distance(figure->transform().position(), {3, 1, 3}));
     }
     EXPECT_TRUE(scare->completed);
@@ -407,7 +394,7 @@ TEST_F(ApparitionRush, AimsWhereThePlayerStoodKeepingItsTilt) {
     player->transform().SetPosition({-6, 0, 6});
     float nearestOld = 1e9f;
     for (int i = 0; i < 600 && !scare->completed; ++i) {
-        engine.Frame(1.0f / 30);
+        engine_.Frame(1.0f / 30);
         if (!scare->completed) {
             nearestOld = std::min(nearestOld, Vector3::Distance(figure->transform().position(), {6, 1.2f, 6}));
             EXPECT_GT(FlatDistance(figure->transform().position(), {-6, 0, 6}), 5.0f);
@@ -519,7 +506,7 @@ TEST_F(ApparitionDoorway, WorksOnlyAfterTheWalkByAndShowsForThreePointFourSecond
     int flips = 0;
     bool was = light->enabled;
     for (int i = 0; i < 60; ++i) {  // 3.0 s
-        engine.Frame(kFrame);
+        engine_.Frame(kFrame);
         if (light->enabled != was) ++flips;
         was = light->enabled;
     }
@@ -623,7 +610,7 @@ TEST_F(ApparitionPicture, PictureFallsThenTheFigureFlashesForATenth) {
     EXPECT_TRUE(subtitles->enabled);
     EXPECT_LT(FlatDistance(figure->transform().position(), {0, 0, 4}), 0.01f);
 
-    engine.Frame(0.05f);
+    engine_.Frame(0.05f);
     EXPECT_FALSE(scare->scareJumpCompleted);
     Run(0.1f);
     EXPECT_TRUE(scare->scareJumpCompleted);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "GameTest.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -29,10 +30,9 @@ std::shared_ptr<AudioClip> OneSecondClip() {
 
 // A hub with both lines: the info line finds "TextInfo" itself, the subtitle line is given its
 // element. Frames are a quarter second so the clock lands on 2.0 s and 5.0 s exactly.
-class InfoLinesTest : public ::testing::Test {
+class InfoLinesTest : public gametest::GameTest {
 protected:
     static constexpr float kFrame = 0.25f;
-    Engine engine{EngineConfig{DUSK_SOURCE_ROOT}};
     Scene* scene = nullptr;
     GameplayTranslate* texts = nullptr;
     InfoTextManager* infoLine = nullptr;
@@ -41,16 +41,7 @@ protected:
     Text* subtitles = nullptr;
 
     InfoLinesTest() {
-        auto& r = TypeRegistry::Global();
-        RegisterUiTypes(r);
-        RegisterAudioTypes(r);
-        RegisterPhysicsTypes(r);
-        RegisterTextTypes(r);
-        Pomby::RegisterInfoTextTypes(r);
-        Pomby::RegisterStoryTypes(r);
-        PlayerPrefs::DeleteAll();
-
-        scene = &engine.NewEmptyScene();
+        scene = &NewScene();
         GameObject* hub = scene->CreateGameObject("Internal");
         hub->tag = "Internal";
         texts = hub->AddComponent<GameplayTranslate>();
@@ -61,14 +52,13 @@ protected:
         info->enabled = subtitles->enabled = false;
         subtitleLine->infoTextField = subtitles;
     }
-    ~InfoLinesTest() override { PlayerPrefs::DeleteAll(); }
 
     void Start() {
-        engine.StartScene();
-        engine.Frame(kFrame);
+        engine_.StartScene();
+        engine_.Frame(kFrame);
     }
     void Wait(float seconds) {
-        for (float t = 0; t < seconds; t += kFrame) engine.Frame(kFrame);
+        for (float t = 0; t < seconds; t += kFrame) engine_.Frame(kFrame);
     }
 };
 
@@ -83,14 +73,14 @@ TEST_F(InfoLinesTest, InfoHidesAfterTwoSecondsAndSubtitlesAfterFive) {
 
     Wait(2.0f);
     EXPECT_TRUE(info->enabled) << "exactly 2.0 s is not yet over";
-    engine.Frame(kFrame);
+    engine_.Frame(kFrame);
     EXPECT_FALSE(info->enabled);
     EXPECT_FALSE(infoLine->isShowing);
     EXPECT_TRUE(subtitles->enabled);
 
     Wait(2.75f);  // 5.0 s after showing
     EXPECT_TRUE(subtitles->enabled);
-    engine.Frame(kFrame);
+    engine_.Frame(kFrame);
     EXPECT_FALSE(subtitles->enabled);
     EXPECT_FALSE(subtitleLine->isShowing);
     EXPECT_EQ(info->text, "Door stuck.");

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "GameTest.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -23,6 +24,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -228,21 +230,9 @@ bool At(Vector3 a, Vector3 b) {
 
 class Ride : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        auto& r = TypeRegistry::Global();
-        RegisterPhysicsTypes(r);
-        RegisterAudioTypes(r);
-        RegisterRenderTypes(r);
-        RegisterUiTypes(r);
-        RegisterGameTypes(r);
-        RegisterRideTypes(r);  // a second time must be harmless
-        if (!r.Find("LoadingDialogProbe")) r.Register<LoadingDialogProbe>("LoadingDialogProbe");
-    }
-
     fs::path root = fs::temp_directory_path() / ("duskhouse_ride-" + std::to_string(getpid()));
 
     Ride() {
-        PlayerPrefs::DeleteAll();
         fs::remove_all(root);
         fs::create_directories(root / "scenes");
         fs::create_directory_symlink(fs::path(DUSK_SOURCE_ROOT) / "data", root / "data");
@@ -254,7 +244,7 @@ protected:
         std::ofstream(root / "scenes" / "ride.yaml") << kRide;
     }
     ~Ride() override {
-        PlayerPrefs::DeleteAll();
+        engine.reset();
         fs::remove_all(root);
     }
 
@@ -262,7 +252,9 @@ protected:
     void Begin(const std::string& text = kRide) {
         std::ofstream(root / "scenes" / "ride.yaml") << text;
         engine.reset();  // one engine at a time: the new one becomes the current one
-        engine = std::make_unique<Engine>(EngineConfig{root});
+        engine = std::make_unique<Engine>(EngineConfig{root}, &prefs);
+        gametest::RegisterEverything(engine->types());
+        engine->types().Register<LoadingDialogProbe>("LoadingDialogProbe");
         InstallPhysics(*engine);
         InstallAudio(*engine);
         InstallUi(*engine);
@@ -294,6 +286,7 @@ protected:
     }
 
     Unload unload;
+    PrefsStore prefs;  // the test's own, in memory; kept across the engines of one test
     std::unique_ptr<Engine> engine;
     GameObject* hub = nullptr;
     IntroManager* intro = nullptr;
@@ -599,9 +592,10 @@ TEST(CheckpointNumbers, AreTheNameWithoutCubeReadAsANumber) {
 
 class Route : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { RegisterGameTypes(TypeRegistry::Global()); }
-
-    Route() { scene = &engine.NewEmptyScene(); }
+    Route() {
+        gametest::RegisterEverything(engine.types());
+        scene = &engine.NewEmptyScene();
+    }
 
     GameObject* Checkpoint(const std::string& name, Vector3 p, float yaw = 0) {
         GameObject* o = scene->CreateGameObject(name);

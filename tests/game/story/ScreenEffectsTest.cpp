@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "GameTest.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
@@ -21,13 +22,6 @@ using Pomby::DOFFocus;
 
 namespace {
 
-void RegisterTypes() {
-    auto& r = TypeRegistry::Global();
-    RegisterRenderTypes(r);
-    RegisterPhysicsTypes(r);
-    Pomby::RegisterScreenEffectTypes(r);
-}
-
 // Frames a little longer than the longest toggle interval, so during a burst every frame toggles.
 constexpr float kFrame = 0.11f;
 
@@ -36,7 +30,7 @@ template <class Flicker>
 class LampFixture {
 public:
     explicit LampFixture(unsigned long long seed) {
-        RegisterTypes();
+        gametest::RegisterEverything(engine.types());
         Random::InitState(seed);
         GameObject* lamp = engine.NewEmptyScene().CreateGameObject("Lamp");
         light = lamp->AddComponent<Light>();
@@ -151,7 +145,7 @@ struct DofRig {
     DepthOfField* dof = nullptr;
 
     DofRig() {
-        RegisterTypes();
+        gametest::RegisterEverything(engine.types());
         InstallPhysics(engine);
         scene = &engine.NewEmptyScene();
         GameObject* camera = scene->CreateGameObject("Camera");

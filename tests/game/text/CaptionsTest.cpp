@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TextSceneTest.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Ui.h"
@@ -92,14 +93,8 @@ const std::vector<std::pair<std::string, std::string>> kMenuElements = {
     {"TextNewGame", "newGameText"},
 };
 
-class Captions : public testing::Test {
+class Captions : public texttest::TextSceneTest {
 protected:
-    Captions() {
-        RegisterTextTypes(engine::TypeRegistry::Global());
-        PlayerPrefs::DeleteAll();
-    }
-    ~Captions() override { PlayerPrefs::DeleteAll(); }
-
     engine::Text* AddText(const std::string& name) {
         auto* t = scene.CreateGameObject(name, canvas_)->AddComponent<engine::Text>();
         t->text = kUntouched;
@@ -115,10 +110,6 @@ protected:
     T* AddTable() {
         return scene.CreateGameObject("Internal")->AddComponent<T>();
     }
-    void Run() {
-        engine.StartScene();
-        engine.Frame(1 / 60.f);
-    }
     const std::string& TextOf(const std::string& name) { return texts_.at(name)->text; }
     void ExpectElementsIn(const std::vector<std::pair<std::string, std::string>>& elements,
                           const TextTable& table, const std::string& suffix) {
@@ -127,14 +118,6 @@ protected:
                 EXPECT_EQ(TextOf(element), CopyOf(table, field, suffix)) << element;
             }
     }
-
-    static engine::EngineConfig Config() {
-        engine::EngineConfig c;
-        c.dataRoot = kRoot;
-        return c;
-    }
-    engine::Engine engine{Config()};
-    engine::Scene& scene = engine.NewEmptyScene();
 
 private:
     engine::Transform* canvas_ = &scene.CreateGameObject("Canvas")->transform();

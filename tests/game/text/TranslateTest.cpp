@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "TextSceneTest.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
@@ -40,26 +41,13 @@ void CallSetLanguage(engine::Component& c, const std::string& code) {
 }
 
 // A scene with the text table on the hub object, as the game's scenes have it.
-class TranslateScene : public testing::Test {
+class TranslateScene : public texttest::TextSceneTest {
 protected:
-    TranslateScene() {
-        RegisterTextTypes(engine::TypeRegistry::Global());
-        PlayerPrefs::DeleteAll();
-    }
-    ~TranslateScene() override { PlayerPrefs::DeleteAll(); }
-
     engine::Component* AddTable(const std::string& type) {
         engine::GameObject* hub = scene.CreateGameObject("Internal");
         hub->tag = "Internal";
         return hub->AddComponent(type);
     }
-    void Run() {
-        engine.StartScene();
-        engine.Frame(1 / 60.f);
-    }
-
-    engine::Engine engine{ConfigAt(kRoot)};
-    engine::Scene& scene = engine.NewEmptyScene();
 };
 
 struct Table {
@@ -206,7 +194,6 @@ TEST_F(TranslateScene, MenuSwitchFromRussianToChineseKeepsRussianWhereChineseHas
 class BrokenData : public testing::Test {
 protected:
     void SetUp() override {
-        RegisterTextTypes(engine::TypeRegistry::Global());
         std::string tmpl = (fs::temp_directory_path() / "duskhouse-textdata-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         root_ = tmpl;
@@ -215,6 +202,7 @@ protected:
     void TearDown() override { fs::remove_all(root_); }
     std::string StartError(const std::string& type) {
         engine::Engine e(ConfigAt(root_));
+        RegisterTextTypes(e.types());
         e.NewEmptyScene().CreateGameObject("Internal")->AddComponent(type);
         try {
             e.StartScene();

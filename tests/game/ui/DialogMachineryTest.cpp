@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Ui.h"
 #include "game/ui/Dialogs.h"
 
@@ -21,8 +22,7 @@ using K = D::Kind;
 class DialogMachinery : public ::testing::Test {
 protected:
     DialogMachinery() {
-        RegisterUiTypes(TypeRegistry::Global());
-        PlayerPrefs::DeleteAll();
+        RegisterUiTypes(engine.types());
         // One object per kind, every component off as a scene builds a hidden dialog; the text
         // element's object also carries an image that no list names.
         Make<Image>("Background");
@@ -39,7 +39,6 @@ protected:
         year->AddComponent<Image>()->enabled = false;
         Make<Dropdown>("DropdownLevel");
     }
-    ~DialogMachinery() override { PlayerPrefs::DeleteAll(); }
 
     template <class T>
     T* Make(const char* name) {
@@ -59,7 +58,8 @@ protected:
         return out;
     }
 
-    Engine engine{EngineConfig{}};
+    PrefsStore prefs_;  // the test's own, in memory
+    Engine engine{EngineConfig{}, &prefs_};
     Scene& scene = engine.NewEmptyScene();
     static constexpr D::Element kDialog[] = {
         {"Background", K::Image},      {"Caption", K::Text},        {"ButtonOk", K::Button},

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "GameTest.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -18,7 +18,6 @@
 #include "game/player/FirstPersonController.h"
 #include "game/story/InfoTextManager.h"
 #include "game/text/GameplayTranslate.h"
-#include "game/text/TextTypes.h"
 #include "game/ui/GameplayControls.h"
 #include "game/ui/MenuManager.h"
 
@@ -28,23 +27,10 @@ namespace PrefKeys = Pomby::PrefKeys;
 
 namespace {
 
-void RegisterAll() {
-    auto& r = TypeRegistry::Global();
-    RegisterUiTypes(r);
-    RegisterAudioTypes(r);
-    RegisterPhysicsTypes(r);
-    RegisterTextTypes(r);
-    Pomby::RegisterMovementTypes(r);
-    Pomby::RegisterInfoTextTypes(r);
-    Pomby::RegisterMenuManagerTypes(r);
-    Pomby::RegisterGameplayControlsTypes(r);
-}
-
 // A chapter's hub with the HUD pieces MenuManager drives: the E button (image, button, caption),
 // the hide button, the sound button, the gameplay and note canvases and the two look settings.
-class HudTest : public ::testing::Test {
+class HudTest : public gametest::GameTest {
 protected:
-    Engine engine{EngineConfig{DUSK_SOURCE_ROOT}};
     Scene* scene = nullptr;
     GameObject* hub = nullptr;
     MenuManager* menu = nullptr;
@@ -59,15 +45,6 @@ protected:
     Toggle* smoothToggle = nullptr;
     Pomby::FirstPersonController* fpc = nullptr;
 
-    HudTest() {
-        RegisterAll();
-        PlayerPrefs::DeleteAll();
-        Screen::Reset();
-    }
-    ~HudTest() override {
-        PlayerPrefs::DeleteAll();
-        Screen::Reset();
-    }
 
     static GameObject* MakeCanvas(Scene& s, const std::string& name) {
         GameObject* c = s.CreateGameObject(name);
@@ -78,7 +55,7 @@ protected:
     }
 
     void Build() {
-        scene = &engine.NewEmptyScene();
+        scene = &NewScene();
         GameObject* player = scene->CreateGameObject("Player");
         player->tag = "Player";
         fpc = player->AddComponent<Pomby::FirstPersonController>();
@@ -116,8 +93,8 @@ protected:
     }
 
     void Run(int frames = 1) {
-        engine.StartScene();
-        for (int i = 0; i < frames; ++i) engine.Frame(1 / 60.f);
+        engine_.StartScene();
+        Step(frames);
     }
 
     bool ButtonEShown() const { return eImage->enabled && eButton->enabled && caption->enabled; }
@@ -257,7 +234,7 @@ TEST_F(HudTest, CreationRequestsTheAdjustedRenderResolution) {
         Screen::Reset();
         Screen::SetWindowSize(c.window[0], c.window[1]);
         Build();
-        engine.StartScene();
+        engine_.StartScene();
         EXPECT_EQ(menu->currentScreenWidth, c.window[0]);
         EXPECT_EQ(menu->currentScreenHeight, c.window[1]);
         EXPECT_EQ(Screen::width(), c.render[0]) << c.window[0];
@@ -321,20 +298,7 @@ TEST_F(HudTest, KeyBindingDialogShowsTheStoredDefaults) {
 
 // Scene numbers need a build list: a data root whose scenes are tiny chapter hubs, with the game's own
 // text data beside them.
-class HellHouseSubtitle : public ::testing::Test {
-protected:
-    std::filesystem::path root = std::filesystem::temp_directory_path() / ("duskhouse_hud_subtitle-" + std::to_string(getpid()));
-
-    HellHouseSubtitle() {
-        RegisterAll();
-        PlayerPrefs::DeleteAll();
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "scenes");
-        std::filesystem::create_directory_symlink(std::filesystem::path(DUSK_SOURCE_ROOT) / "data",
-                                                  root / "data");
-        std::ofstream(root / "scenes" / "build.yaml")
-            << "scenes:\n  - hub.yaml\n  - hub.yaml\n  - hub.yaml\n  - hub.yaml\n  - hub.yaml\n";
-        std::ofstream(root / "scenes" / "hub.yaml") << R"(objects:
+const char* kSubtitleHub = R"(objects:
   - name: Internal
     tag: Internal
     components:
@@ -345,21 +309,18 @@ protected:
     components:
       - Text: {enabled: false}
 )";
-    }
-    ~HellHouseSubtitle() override {
-        PlayerPrefs::DeleteAll();
-        std::filesystem::remove_all(root);
-    }
+
+class HellHouseSubtitle : public gametest::GameTest {
+protected:
+    HellHouseSubtitle() : GameTest([](gametest::DataFolder& f) { f.FiveScenes(kSubtitleHub); }) {}
 
     struct Chapter {
         MenuManager* menu;
         Text* subtitles;
         AudioSource* voice;
     };
-    Chapter Load(Engine& engine, int sceneNumber) {
-        engine.LoadSceneNow(sceneNumber);
-        engine.Frame(1 / 60.f);
-        Scene* s = engine.activeScene();
+    Chapter Load(int sceneNumber) {
+        Scene* s = &LoadNumbered(sceneNumber);
         GameObject* hub = s->Find("Internal");
         auto* voice = hub->AddComponent<AudioSource>();
         voice->clip = std::make_shared<AudioClip>();
@@ -371,8 +332,7 @@ protected:
 };
 
 TEST_F(HellHouseSubtitle, ClosingNoteFourInChapterOnePlaysTheLineOnce) {
-    Engine engine{EngineConfig{root}};
-    Chapter c = Load(engine, 2);
+    Chapter c = Load(2);
     const std::string line = c.menu->gTranslate->hellHouseSubtitlesText;
 
     // Closing a note other than 4 shows nothing.
@@ -400,9 +360,8 @@ TEST_F(HellHouseSubtitle, ClosingNoteFourInChapterOnePlaysTheLineOnce) {
 }
 
 TEST_F(HellHouseSubtitle, OtherChaptersNeverPlayIt) {
-    Engine engine{EngineConfig{root}};
     for (int sceneNumber : {1, 3, 4}) {
-        Chapter c = Load(engine, sceneNumber);
+        Chapter c = Load(sceneNumber);
         c.menu->showWhatHellHouseSubtitle = true;
         c.menu->ShowSubtitles();
         EXPECT_FALSE(c.subtitles->enabled) << "scene " << sceneNumber;

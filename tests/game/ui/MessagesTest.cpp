@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "GameTest.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -10,7 +11,6 @@
 #include "game/story/InfoTextManager.h"
 #include "game/text/GameplayTranslate.h"
 #include "game/text/TextTable.h"
-#include "game/text/TextTypes.h"
 #include "game/ui/GameplayControls.h"
 
 using namespace engine;
@@ -20,24 +20,16 @@ namespace {
 
 // The hub of a chapter with the info line and the untimed "TextOpenClose" line. Frames are half a
 // second, so the clock hits the 2.0 s boundary exactly.
-class MessagesTest : public ::testing::Test {
+class MessagesTest : public gametest::GameTest {
 protected:
     static constexpr float kFrame = 0.5f;
-    Engine engine{EngineConfig{DUSK_SOURCE_ROOT}};
     GameplayControls* controls = nullptr;
     GameplayTranslate* texts = nullptr;
     Text* info = nullptr;
     Text* openClose = nullptr;
 
     MessagesTest() {
-        auto& r = TypeRegistry::Global();
-        RegisterUiTypes(r);
-        RegisterTextTypes(r);
-        Pomby::RegisterInfoTextTypes(r);
-        Pomby::RegisterGameplayControlsTypes(r);
-        PlayerPrefs::DeleteAll();
-
-        Scene& scene = engine.NewEmptyScene();
+        Scene& scene = NewScene();
         GameObject* hub = scene.CreateGameObject("Internal");
         hub->tag = "Internal";
         texts = hub->AddComponent<GameplayTranslate>();
@@ -47,10 +39,9 @@ protected:
         info->enabled = false;
         openClose = scene.CreateGameObject("TextOpenClose")->AddComponent<Text>();
         openClose->enabled = false;
-        engine.StartScene();
-        engine.Frame(kFrame);
+        engine_.StartScene();
+        engine_.Frame(kFrame);
     }
-    ~MessagesTest() override { PlayerPrefs::DeleteAll(); }
 
     void Call(const std::string& operation) {
         const OperationInfo* op = controls->type()->FindOperation(operation);
@@ -63,7 +54,7 @@ protected:
         return f ? f->get(*texts).AsString() : std::string();
     }
     void Wait(float seconds) {
-        for (float t = 0; t < seconds; t += kFrame) engine.Frame(kFrame);
+        for (float t = 0; t < seconds; t += kFrame) engine_.Frame(kFrame);
     }
 };
 
@@ -106,7 +97,7 @@ TEST_F(MessagesTest, ASecondMessageReplacesTheFirstAndGetsItsOwnTwoSeconds) {
     EXPECT_TRUE(info->enabled);
     Wait(1.0f);  // exactly 2.0 s after the second
     EXPECT_TRUE(info->enabled);
-    engine.Frame(kFrame);
+    engine_.Frame(kFrame);
     EXPECT_FALSE(info->enabled);
     EXPECT_EQ(info->text, texts->lockedDoorText) << "the text stays in the hidden element";
 }
@@ -115,7 +106,7 @@ TEST_F(MessagesTest, ChangingTheLanguageLeavesTheShownMessage) {
     controls->ShowClosedMessage();
     const std::string english = info->text;
     texts->SetLanguage("de");
-    engine.Frame(kFrame);
+    engine_.Frame(kFrame);
     EXPECT_EQ(info->text, english);
     EXPECT_TRUE(info->enabled);
     controls->ShowClosedMessage();
@@ -193,8 +184,8 @@ struct HandlerProbe : Component {
 };
 
 TEST_F(MessagesTest, ButtonHandlersReachThePlayer) {
-    if (!TypeRegistry::Global().Find("HandlerProbe")) TypeRegistry::Global().Register<HandlerProbe>("HandlerProbe");
-    GameObject* player = engine.activeScene()->CreateGameObject("Player");
+    engine_.types().Register<HandlerProbe>("HandlerProbe");
+    GameObject* player = engine_.activeScene()->CreateGameObject("Player");
     player->tag = "Player";
     auto* probe = player->AddComponent<HandlerProbe>();
     for (const char* handler : {"Action", "OnClickOpen", "OnClickHide", "Crouch", "OnClickCrouch", "Inventory",

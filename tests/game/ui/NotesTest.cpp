@@ -3,7 +3,6 @@
 // after the last diary page in chapter 1.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GameTest.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -26,7 +26,6 @@
 #include "game/player/PlayerManager.h"
 #include "game/story/InfoTextManager.h"
 #include "game/text/GameplayTranslate.h"
-#include "game/text/TextTypes.h"
 #include "game/ui/GameplayControls.h"
 #include "game/ui/MenuManager.h"
 
@@ -36,20 +35,6 @@ using engine::GameObject;
 using engine::Text;
 using Pomby::MenuManager;
 using Pomby::PlayerManager;
-
-void RegisterAll() {
-    auto& r = engine::TypeRegistry::Global();
-    engine::RegisterPhysicsTypes(r);
-    engine::RegisterRenderTypes(r);
-    engine::RegisterUiTypes(r);
-    engine::RegisterAudioTypes(r);
-    RegisterTextTypes(r);
-    Pomby::RegisterMovementTypes(r);
-    Pomby::RegisterMenuManagerTypes(r);
-    Pomby::RegisterGameplayControlsTypes(r);
-    Pomby::RegisterInfoTextTypes(r);
-    Pomby::RegisterPlayerManagerTypes(r);
-}
 
 // The six canvases in the order of the switching table.
 constexpr std::array<const char*, 6> kCanvases = {"CanvasControls", "Canvas",          "CanvasNotes",
@@ -138,47 +123,25 @@ std::shared_ptr<engine::AudioClip> Clip() {
     return clip;
 }
 
-class NotesTest : public ::testing::Test {
+// Scene 2 is chapter 1, scene 3 chapter 2; "bare.yaml" lacks the optional canvases.
+class NotesTest : public gametest::GameTest {
 protected:
-    static void SetUpTestSuite() { RegisterAll(); }
-
-    void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() / ("dusk-notes-" + std::to_string(getpid()));
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_ / "scenes");
-        std::filesystem::create_directory_symlink(std::filesystem::path(DUSK_SOURCE_ROOT) / "data",
-                                                  root_ / "data");
-        // Scene 2 is chapter 1, scene 3 chapter 2.
-        std::ofstream(root_ / "scenes" / "build.yaml")
-            << "scenes:\n  - chapter.yaml\n  - chapter.yaml\n  - chapter.yaml\n  - chapter.yaml\n  - "
-               "chapter.yaml\n";
-        std::ofstream(root_ / "scenes" / "chapter.yaml") << ChapterYaml(true);
-        std::ofstream(root_ / "scenes" / "bare.yaml") << ChapterYaml(false);
-        engine::PlayerPrefs::SetStore(nullptr);
-        engine::PlayerPrefs::DeleteAll();
-        engine::Physics::autoSyncTransforms = true;
-        engine::EngineConfig config;
-        config.dataRoot = root_;
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine::InstallPhysics(*engine_);
-    }
-
-    void TearDown() override {
-        engine_.reset();
-        engine::Physics::autoSyncTransforms = false;
-        engine::PlayerPrefs::DeleteAll();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+    NotesTest()
+        : GameTest([](gametest::DataFolder& f) {
+              f.FiveScenes(ChapterYaml(true));
+              f.Write("scenes/bare.yaml", ChapterYaml(false));
+          }) {
+        engine::InstallPhysics(engine_);
     }
 
     // Loads a chapter by scene number, or the one without the optional canvases (-1), and runs it
     // into its first frames.
     void Load(int sceneNumber) {
         if (sceneNumber >= 0)
-            engine_->LoadSceneNow(sceneNumber);
+            engine_.LoadSceneNow(sceneNumber);
         else
-            engine_->LoadSceneFileNow(root_ / "scenes" / "bare.yaml");
-        engine::Scene& s = *engine_->activeScene();
+            engine_.LoadSceneFileNow(engine_.dataRoot() / "scenes" / "bare.yaml");
+        engine::Scene& s = *engine_.activeScene();
         GameObject* hub = s.Find("Internal");
         menu = hub->GetComponent<MenuManager>();
         gc = hub->GetComponent<Pomby::GameplayControls>();
@@ -199,15 +162,13 @@ protected:
         Frames(2);
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->Frame(1 / 60.f);
-    }
+    void Frames(int n) { Step(n); }
 
-    Text* TextOf(const char* name) const { return engine_->activeScene()->Find(name)->GetComponent<Text>(); }
+    Text* TextOf(const char* name) const { return engine_.activeScene()->Find(name)->GetComponent<Text>(); }
 
     // Is the canvas live: drawing, scaling and taking input? Absent canvases read as off.
     bool Live(const char* name) const {
-        GameObject* c = engine_->activeScene()->Find(name);
+        GameObject* c = engine_.activeScene()->Find(name);
         if (!c) return false;
         const bool canvas = c->GetComponent<engine::Canvas>()->enabled;
         const bool scaler = c->GetComponent<engine::CanvasScaler>()->enabled;
@@ -217,7 +178,7 @@ protected:
     }
     void SetAllCanvases(bool on) const {
         for (const char* name : kCanvases)
-            if (GameObject* c = engine_->activeScene()->Find(name)) {
+            if (GameObject* c = engine_.activeScene()->Find(name)) {
                 c->GetComponent<engine::Canvas>()->enabled = on;
                 c->GetComponent<engine::CanvasScaler>()->enabled = on;
                 c->GetComponent<engine::GraphicRaycaster>()->enabled = on;
@@ -233,8 +194,6 @@ protected:
     }
     bool Paused() const { return !controls->controlsActive && !fps->enableCamera; }
 
-    std::filesystem::path root_;
-    std::unique_ptr<engine::Engine> engine_;
     MenuManager* menu = nullptr;
     Pomby::GameplayControls* gc = nullptr;
     GameplayTranslate* gt = nullptr;
@@ -281,7 +240,7 @@ TEST_F(NotesTest, EachSwitchLeavesItsCanvasesLiveAndTheOthersOff) {
                 SetAllCanvases(before);
                 op->call(*menu, engine::Value(1));
                 for (size_t i = 0; i < kCanvases.size(); ++i) {
-                    if (!engine_->activeScene()->Find(kCanvases[i])) continue;
+                    if (!engine_.activeScene()->Find(kCanvases[i])) continue;
                     EXPECT_EQ(Live(kCanvases[i]), c.live[i])
                         << kCanvases[i] << ", all " << before << " before";
                 }
