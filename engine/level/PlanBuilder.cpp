@@ -329,7 +329,6 @@ void PlanOpening::Describe(TypeBuilder<PlanOpening>& t) {
 void Viewpoint::Describe(TypeBuilder<Viewpoint>& t) { t.Field("fieldOfView", &Viewpoint::fieldOfView); }
 
 void RegisterLevelTypes(TypeRegistry& r) {
-    if (r.Find("PlanRoom")) return;
     r.Register<LevelPlan>("LevelPlan");
     r.Register<PlanRoom>("PlanRoom");
     r.Register<PlanOpening>("PlanOpening");

@@ -21,8 +21,7 @@ using namespace engine::level;
 
 const fs::path kData = fs::path(DUSK_SOURCE_ROOT) / "tests" / "engine" / "level" / "data";
 
-void RegisterTypes() {
-    TypeRegistry& r = TypeRegistry::Global();
+void RegisterTypes(TypeRegistry& r) {
     RegisterPhysicsTypes(r);
     RegisterRenderTypes(r);
     RegisterLevelTypes(r);
@@ -121,7 +120,8 @@ TEST(PlanErrors, EveryMistakeNamesTheFileAndTheLine) {
 
 // Mistakes that only the scene can see: a plan that is not there, a door for an opening that is not.
 TEST(PlanErrors, SceneEntriesNameTheSceneFile) {
-    RegisterTypes();
+    TypeRegistry types;
+    RegisterTypes(types);
     struct Case {
         const char* text;
         const char* says;
@@ -135,9 +135,9 @@ TEST(PlanErrors, SceneEntriesNameTheSceneFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Scene scene("broken", -1);
+        Scene scene("broken", -1, &types);
         try {
-            LoadSceneText(scene, c.text, "scene.yaml", kData, TypeRegistry::Global());
+            LoadSceneText(scene, c.text, "scene.yaml", kData, types);
             ADD_FAILURE() << "loaded without an error";
         } catch (const LoadError& e) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
@@ -186,13 +186,13 @@ TEST(PlanRects, SubtractLeavesWhatNoHoleCoversAsSeparateRectangles) {
 class Cottage : public ::testing::Test {
 protected:
     Cottage() {
-        RegisterTypes();
+        RegisterTypes(engine.types());
         InstallPhysics(engine);
         Physics::ResetLayerCollisionMatrix();
     }
     void Load(const std::string& extra = "") {
         LoadSceneText(scene, "objects:\n  - name: House\n    plan: cottage\n" + extra, "cottage-scene.yaml", kData,
-                      TypeRegistry::Global());
+                      engine.types());
         engine.StartScene();
         Physics::SyncTransforms();
     }
