@@ -178,7 +178,7 @@ void BM_SceneLoad(benchmark::State& state) {
     World w(DUSK_SOURCE_ROOT);
     for (auto _ : state) {
         // What a fresh start would make: nothing kept from the previous load.
-        engine::TypeRegistry::Global().ClearAssetCache();
+        w.engine->types().ClearAssetCache();
         w.engine->LoadSceneFileNow(g_scene);
         w.Frame();
     }
