@@ -234,7 +234,6 @@ int main(int argc, char** argv) {
     int n = static_cast<int>(rest.size());
     benchmark::Initialize(&n, rest.data());
 
-    RegisterModuleTypes();
     World world;
     g_world = &world;
     InstallModules(world.engine, ModuleOptions{true, {}});

@@ -43,7 +43,6 @@ inline Pomby::IntroManager* Intro(engine::Engine& engine) {
 
 // The game's engine on the source tree's data, with every module installed and no window.
 inline std::unique_ptr<engine::Engine> MakeEngine() {
-    RegisterModuleTypes();
     engine::EngineConfig config;
     config.dataRoot = DUSK_SOURCE_ROOT;
     auto engine = std::make_unique<engine::Engine>(config);
