@@ -6,105 +6,13 @@
 #include <cstdint>
 
 #include "engine/core/Math.h"
+#include "engine/ui/SpritePaint.h"
 
 namespace engine {
 
 namespace {
 
-// Signed-distance painting: every shape is a distance function in pixels (negative inside), and its
-// edge gets one pixel of anti-aliasing, whatever the picture's size.
-class Canvas2D {
-public:
-    explicit Canvas2D(UiImage& img) : img_(img), px_(static_cast<size_t>(img.width * img.height) * 4, 0.0f) {}
-    ~Canvas2D() {
-        for (size_t i = 0; i < px_.size(); i += 4) {
-            float a = px_[i + 3];
-            for (size_t k = 0; k < 3; ++k)
-                img_.rgba[i + k] =
-                    static_cast<uint8_t>(std::lround(Mathf::Clamp01(a > 0 ? px_[i + k] / a : 1.0f) * 255));
-            img_.rgba[i + 3] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(a) * 255));
-        }
-    }
-    Canvas2D(const Canvas2D&) = delete;
-    Canvas2D& operator=(const Canvas2D&) = delete;
-
-    float w() const { return static_cast<float>(img_.width); }
-    float h() const { return static_cast<float>(img_.height); }
-    float unit() const { return std::min(w(), h()); }
-
-    // dist(x, y) in pixels, with y up from the bottom of the picture.
-    template <class Dist>
-    void Fill(Dist dist, Color c) {
-        for (int y = 0; y < img_.height; ++y)
-            for (int x = 0; x < img_.width; ++x) {
-                float d = dist(static_cast<float>(x) + 0.5f, h() - (static_cast<float>(y) + 0.5f));
-                float cover = Mathf::Clamp01(0.5f - d) * c.a;
-                if (cover <= 0) continue;
-                Blend(x, y, c, cover);
-            }
-    }
-    template <class Alpha>
-    void Paint(Alpha alpha, Color c) {  // a soft shape: alpha(x, y) in 0-1
-        for (int y = 0; y < img_.height; ++y)
-            for (int x = 0; x < img_.width; ++x) {
-                float a = Mathf::Clamp01(
-                              alpha(static_cast<float>(x) + 0.5f, h() - (static_cast<float>(y) + 0.5f))) *
-                          c.a;
-                if (a > 0) Blend(x, y, c, a);
-            }
-    }
-
-private:
-    void Blend(int x, int y, Color c, float a) {
-        float* p =
-            &px_[(static_cast<size_t>(y) * static_cast<size_t>(img_.width) + static_cast<size_t>(x)) * 4];
-        p[0] = c.r * a + p[0] * (1 - a);
-        p[1] = c.g * a + p[1] * (1 - a);
-        p[2] = c.b * a + p[2] * (1 - a);
-        p[3] = a + p[3] * (1 - a);
-    }
-    UiImage& img_;
-    std::vector<float> px_;  // premultiplied
-};
-
-float RoundRect(float x, float y, float cx, float cy, float hw, float hh, float r) {
-    r = std::min({r, hw, hh});
-    float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;
-    float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-    return outside + std::min(std::max(qx, qy), 0.0f) - r;
-}
-float Circle(float x, float y, float cx, float cy, float r) {
-    return std::hypot(x - cx, y - cy) - r;
-}
-float Segment(float x, float y, float ax, float ay, float bx, float by, float thickness) {
-    float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
-    float t = Mathf::Clamp01((px * dx + py * dy) / std::max(dx * dx + dy * dy, 1e-6f));
-    return std::hypot(px - dx * t, py - dy * t) - thickness * 0.5f;
-}
-// Convex polygon, counter-clockwise points.
-float Polygon(float x, float y, const std::vector<Vector2>& pts) {
-    float inside = -1e9f, edge = 1e9f;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        Vector2 a = pts[i], b = pts[(i + 1) % pts.size()];
-        float ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
-        float side = ((x - a.x) * ey - (y - a.y) * ex) / std::max(len, 1e-6f);  // > 0 outside for CCW
-        inside = std::max(inside, side);
-        edge = std::min(edge, Segment(x, y, a.x, a.y, b.x, b.y, 0));
-    }
-    return inside > 0 ? edge : inside;
-}
-float Ring(float d, float thickness) {
-    return std::fabs(d) - thickness * 0.5f;
-}
-
-// Repeatable noise for the blood spatter.
-float Hash(int i) {
-    uint32_t x = static_cast<uint32_t>(i) * 2654435761u;
-    x ^= x >> 13;
-    x *= 0x5bd1e995u;
-    x ^= x >> 15;
-    return static_cast<float>(x & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
+using namespace paint;
 
 void PaintPanel(UiImage& img, float radiusShare, bool border) {
     Canvas2D c(img);
