@@ -4,6 +4,7 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/Keys.h"
+#include "game/text/TableCaption.h"
 #include "game/text/TextElements.h"
 #include "game/text/TextLanguageTable.h"
 
@@ -187,4 +188,6 @@ void GameplayTranslate::UpdateControlsLanguage() {
     const int quality = engine::PlayerPrefs::GetInt(Pomby::PrefKeys::skevan_quality);
     if (quality >= 0 && quality <= 5)
         SetElementText(s, "LabelQuality", options[static_cast<std::size_t>(quality)]);
+    // The captions the scene fills from the tables follow the same language.
+    RefreshTableCaptions(s);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/Keys.h"
+#include "game/text/TableCaption.h"
 #include "game/text/TextElements.h"
 #include "game/text/TextLanguageTable.h"
 
@@ -126,4 +127,5 @@ void MenuTranslate::SetLanguage(const std::string& lang) {
 void MenuTranslate::UpdateControlsLanguage() {
     engine::Scene& s = scene();
     for (const Element& e : kElements) SetElementText(s, e.name, this->*(e.field));
+    RefreshTableCaptions(s);
 }
