@@ -18,6 +18,7 @@
 #include "backends/openal/SoundDevice.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTypes.h"
+#include "game/ui/UiSprites.h"
 
 void RegisterModuleTypes(engine::TypeRegistry& r) {
     engine::RegisterPhysicsTypes(r);
@@ -65,7 +66,9 @@ void InstallModules(engine::Engine& engine, const ModuleOptions& options) {
     }
     // Added before the UI so that the UI's step sees this frame's screen size.
     auto* follow = engine.AddSystem(std::make_unique<UiFollowsScreen>());
-    follow->Follow(&engine::InstallUi(engine));
+    engine::UiSystem& ui = engine::InstallUi(engine);
+    follow->Follow(&ui);
+    Pomby::RegisterUiSprites(ui.sprites());
     // Props on this layer never block the player's capsule.
     engine::Physics::IgnoreLayerCollision(engine::Layers::Player, engine::Layers::NotInteractWithPlayer);
     // Only a run with a window opens addresses on the desktop; headless runs record them.

@@ -45,6 +45,19 @@ public:
                 Blend(x, y, c, cover);
             }
     }
+    // A shape whose colour varies: colorAt(x, y) for every pixel it covers (gradients, grain).
+    template <class Dist, class ColorAt>
+    void FillShaded(Dist dist, ColorAt colorAt) {
+        for (int y = 0; y < img_.height; ++y)
+            for (int x = 0; x < img_.width; ++x) {
+                const float fx = static_cast<float>(x) + 0.5f, fy = h() - (static_cast<float>(y) + 0.5f);
+                const float d = dist(fx, fy);
+                if (d >= 0.5f) continue;
+                const Color c = colorAt(fx, fy);
+                const float cover = Mathf::Clamp01(0.5f - d) * c.a;
+                if (cover > 0) Blend(x, y, c, cover);
+            }
+    }
     template <class Alpha>
     void Paint(Alpha alpha, Color c) {  // a soft shape: alpha(x, y) in 0-1
         for (int y = 0; y < img_.height; ++y)
