@@ -85,6 +85,8 @@ public:
     static void DescribeGraphic(TypeBuilder<T>& t) {
         t.Field("color", &Graphic::color);
         t.Field("raycastTarget", &Graphic::raycastTarget);
+        // The cross-fade alpha the scene starts with: a fade image can start clear and fade in.
+        t.Field("alpha", &Graphic::alpha_);
     }
 
 private:
