@@ -211,7 +211,9 @@ public:
 
     void SetIsOn(bool on);  // fires only when the state changes
     void SetIsOnWithoutNotify(bool on);
-    void OnPointerClick() override;
+    // Flips the state as a tap would: nothing when it is not interactable.
+    void Click();
+    void OnPointerClick() override { Click(); }
     void UpdateVisuals();
     void Start() override { UpdateVisuals(); }
     static void Describe(TypeBuilder<Toggle>& t);

@@ -291,7 +291,7 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
     UpdateVisuals();
 }
 
-void Toggle::OnPointerClick() {
+void Toggle::Click() {
     if (IsInteractable()) SetIsOn(!isOn);
 }
 
@@ -307,6 +307,7 @@ void Toggle::Describe(TypeBuilder<Toggle>& t) {
     t.Field("graphic", &Toggle::graphic);
     t.Field("onValueChanged", &Toggle::onValueChanged);
     t.Op("SetIsOn", &Toggle::SetIsOn);
+    t.Op("Click", &Toggle::Click);
 }
 
 void Dropdown::SetValue(int v) {

@@ -317,6 +317,14 @@ void MenuManager::Describe(engine::TypeBuilder<MenuManager>& t) {
     t.Field("audioHellHouse", &M::audioHellHouse);
     t.Field("hellHouseText", &M::hellHouseText);
     t.Field("showWhatHellHouseSubtitle", &M::showWhatHellHouseSubtitle);
+    t.Field("languageDialogActive", &M::languageDialogActive);
+    t.Field("settingsDialogActive", &M::settingsDialogActive);
+    t.Field("rateDialogActive", &M::rateDialogActive);
+    t.Field("loginDialogActive", &M::loginDialogActive);
+    t.Field("dialogQuit", &M::dialogQuit);
+    t.Field("quitDialogActive", &M::quitDialogActive);
+    t.Field("qualityDialogActive", &M::qualityDialogActive);
+    t.Field("prizeDialogActive", &M::prizeDialogActive);
     // ShowAction takes two arguments and is called by the targeting in code, not by bindings.
     t.Op("HideAction", &M::HideAction);
     t.Op("ShowHide", &M::ShowHide);
