@@ -370,11 +370,47 @@ void PaintSliderTrack(UiImage& img) {
     c.Fill([&](float x, float y) { return RoundRect(x, y, hw, hh, hw - th, th, th); }, Color(0.85f, 0.82f, 0.76f, 0.55f));
 }
 
+// A dialog over a whole screen: the picture behind it dimmed, a panel in the middle. The panel's size
+// follows the screen's height, as the canvases scale with it: 1.0 by 0.6 heights.
+void PaintModalPanel(UiImage& img) {
+    Canvas2D c(img);
+    c.Fill([&](float, float) { return -1.0f; }, Color(0, 0, 0, 0.6f));
+    const float hh = c.h() * 0.3f, hw = std::min(c.h() * 0.5f, c.w() * 0.5f - 2), cx = c.w() * 0.5f, cy = c.h() * 0.5f;
+    const float r = c.h() * 0.03f, t = std::max(1.5f, c.h() * 0.004f);
+    auto body = [&](float x, float y) { return RoundRect(x, y, cx, cy, hw, hh, r); };
+    c.FillShaded(body, [&](float, float y) { return Color::Lerp(kPanelBottom, kPanelTop, (y - (cy - hh)) / (2 * hh)); });
+    c.Fill([&](float x, float y) { return Ring(RoundRect(x, y, cx, cy, hw - t, hh - t, r - t * 0.5f), t); }, kPanelEdge);
+}
+
+// Eight segments, dark red and bone in turn, under a brass rim.
+void PaintPrizeWheel(UiImage& img) {
+    Canvas2D c(img);
+    const float cx = c.w() * 0.5f, cy = c.h() * 0.5f, r = c.unit() * 0.5f - 1;
+    c.FillShaded([&](float x, float y) { return Circle(x, y, cx, cy, r); },
+                 [&](float x, float y) {
+                     const float a = std::atan2(y - cy, x - cx) + 3.14159265f;
+                     const int seg = static_cast<int>(a / (3.14159265f / 4)) % 2;
+                     return seg ? Color(0.45f, 0.07f, 0.06f, 1) : Color(0.82f, 0.76f, 0.62f, 1);
+                 });
+    const float t = std::max(2.0f, r * 0.06f);
+    c.Fill([&](float x, float y) { return Ring(Circle(x, y, cx, cy, r - t * 0.5f), t); }, Color(0.7f, 0.55f, 0.25f, 1));
+    c.Fill([&](float x, float y) { return Circle(x, y, cx, cy, r * 0.1f); }, Color(0.7f, 0.55f, 0.25f, 1));
+}
+
+void PaintWheelPointer(UiImage& img) {
+    Canvas2D c(img);
+    std::vector<Vector2> tri{{c.w() * 0.5f, 1}, {c.w() - 1, c.h() - 1}, {1, c.h() - 1}};
+    c.Fill([&](float x, float y) { return Polygon(x, y, tri); }, kBone);
+}
+
 }  // namespace
 
 void RegisterUiSprites(engine::SpriteLibrary& sprites) {
     sprites.Register("DialogPanel", PaintPanel);
     sprites.Register("DialogButton", PaintButton);
+    sprites.Register("ModalPanel", PaintModalPanel);
+    sprites.Register("PrizeWheel", PaintPrizeWheel);
+    sprites.Register("WheelPointer", PaintWheelPointer);
 
     const std::pair<const char*, IconPainter> icons[] = {
         {"IconClose", IconClose},
