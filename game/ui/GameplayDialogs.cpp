@@ -257,11 +257,14 @@ void GameplayControls::HighLightQualityButton() {
 // that the highlight and the settings line name the level the player chose.
 void GameplayControls::SetQualityLevel(int level) {
     if (MenuManager* m = Menu()) {
-        using Setter = void (MenuManager::*)();
-        static constexpr Setter kSetters[] = {&MenuManager::SetQsFastest, &MenuManager::SetQsFast,
-                                              &MenuManager::SetQsSimple,  &MenuManager::SetQsGood,
-                                              &MenuManager::SetQsBeautiful, &MenuManager::SetQsFantastic};
-        (m->*kSetters[level])();
+        switch (level) {
+            case 0: m->SetQsFastest(); break;
+            case 1: m->SetQsFast(); break;
+            case 2: m->SetQsSimple(); break;
+            case 3: m->SetQsGood(); break;
+            case 4: m->SetQsBeautiful(); break;
+            default: m->SetQsFantastic(); break;
+        }
     }
     PlayerPrefs::SetInt(PrefKeys::pomby_qsLevel, level);
     HideQuality();
