@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Modules.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -33,8 +34,8 @@ inline const fs::path kRoot = DUSK_SOURCE_ROOT;
 class ChapterUi : public ::testing::Test {
 protected:
     ChapterUi() {
-        RegisterModuleTypes();
         Screen::Reset();
+        AudioListener::SetVolume(1);
         Application::Reset();
         QualitySettings::SetQualityLevel(0);
         // A scratch data root of its own: the shipped scenes and data, and a build list that numbers
