@@ -36,9 +36,11 @@ struct DesktopOptions {
 class RenderSystem : public EngineSystem {
 public:
     struct Stats {
-        int objectsDrawn = 0;
-        int drawCalls = 0;
+        int objectsDrawn = 0;  // moving objects (and static ones not merged)
         int objectsCulled = 0;
+        int cellsDrawn = 0;  // cells of merged static geometry
+        int cellsCulled = 0;
+        int drawCalls = 0;
         int lights = 0;
         int particles = 0;
         int uiQuads = 0;
@@ -50,6 +52,8 @@ public:
     void SetWindowSize(int width, int height);
     void SetUiSource(std::function<const UiDrawData*()> source);
     void Draw(Scene& scene) override;
+    void OnSceneLoaded(Scene& scene) override;
+    void OnSceneUnloading(Scene& scene) override;
     void Shutdown();
 
     // Size of the 3D picture of the last frame: the screen resolution times the render scale.

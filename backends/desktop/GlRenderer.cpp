@@ -1,66 +1,140 @@
-// The forward renderer: the 3D picture into an off-screen target at the render resolution, then the
-// post pass (depth of field) onto the window, then the UI quads.
+// The forward renderer. A frame: the flashlight's shadow map; the 3D picture into an off-screen
+// target at the render resolution, nearest first, static geometry as merged cells and moving objects
+// one by one; then onto the window, either copied as it is or through the post pass (depth of field,
+// grain, vignette) that does the upscale in the same step; then the UI quads.
+//
+// What a frame shares (camera, fog, ambient, the baked set, every light) goes up once in one uniform
+// block; a draw sets only what differs from the previous draw of its shader.
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "backends/desktop/Desktop.h"
+#include "backends/desktop/GlFrame.h"
 #include "backends/desktop/GlShader.h"
 #include "engine/render/FrameRules.h"
+#include "engine/render/LightRoles.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Render.h"
+#include "engine/render/StaticWorld.h"
 
 namespace engine {
 
 namespace {
 
-constexpr int kMaxLights = 8;
+constexpr int kMaxLights = 8;  // per draw
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     std::vector<MeshData::Submesh> submeshes;
 };
 
+struct GpuCell {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;
+    GLuint depthVao = 0, depthVbo = 0, depthEbo = 0;
+    GLsizei depthCount = 0;
+    Vector3 boundsMin, boundsMax, centre;
+    float radius = 0;
+};
+
+struct Program {
+    GLuint id = 0;
+    GLint model = -1, normalMatrix = -1, baseColor = -1, emission = -1, smoothness = -1, tiling = -1,
+          lightIndex = -1;
+    // What the last draw with this program set, so that an unchanged value is not sent again.
+    int lights[kMaxLights] = {};
+    int lightCount = -1;
+    const Material* material = nullptr;
+    float gate = -1;
+};
+
+// One draw of the main pass.
+struct DrawItem {
+    float distance;
+    Program* program;
+    int cell;  // >= 0: a static cell
+    const MeshRenderer* renderer;
+    const GpuMesh* mesh;
+    float glow;  // objects: how much their emissive materials glow now
+    int lightCount;
+    int lights[kMaxLights];
+};
+
 float Lin(float c) {
     return LinearValue(c);
 }
 
-struct LitUniforms {
-    GLint model, normalMatrix, viewProj, cameraPos, baseColor, emission, smoothness, texMode, tiling, texture,
-        ambient, lightCount, lightPosType, lightColorRange, lightSpot, fog, shadowSlot, shadowMatrix,
-        shadowMap;
-    void Find(GLuint p) {
-        auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
-        model = u("uModel"), normalMatrix = u("uNormalMatrix"), viewProj = u("uViewProj");
-        cameraPos = u("uCameraPos"), baseColor = u("uBaseColor"), emission = u("uEmission");
-        smoothness = u("uSmoothness"), texMode = u("uTexMode"), tiling = u("uTiling"),
-        texture = u("uTexture");
-        ambient = u("uAmbient"), lightCount = u("uLightCount"), lightPosType = u("uLightPosType");
-        lightColorRange = u("uLightColorRange"), lightSpot = u("uLightSpot"), fog = u("uFog");
-        shadowSlot = u("uShadowSlot"), shadowMatrix = u("uShadowMatrix"), shadowMap = u("uShadowMap");
+// Distance from a point to a box, 0 inside.
+float DistanceToBox(Vector3 p, Vector3 lo, Vector3 hi) {
+    float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
+    float dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
+    float dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+void Attrib(GLuint index, int size, int stride, int offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride * static_cast<GLsizei>(sizeof(float)),
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(offset) * sizeof(float)));
+}
+
+GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool repeatMip) {
+    GLuint t;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    GLint wrap = repeatMip ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (repeatMip) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
-};
+    return t;
+}
+
+void TargetTexture(GLuint& t, GLenum internal, GLenum format, GLenum type, int w, int h, GLint filter) {
+    if (t) glDeleteTextures(1, &t);
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
 
 }  // namespace
 
 struct RenderSystem::Impl {
     std::filesystem::path dir;
     bool alive = false;
-    GLuint lit = 0, particle = 0, ui = 0, post = 0, shadow = 0;
+    GLuint particle = 0, ui = 0, post = 0, dofBlur = 0, shadow = 0;
+    std::map<std::string, Program> programs;
+    GLuint frameUbo = 0;
+    FrameBlock block{};
     static constexpr int kShadowSize = 1024;
     GLuint shadowFbo = 0, shadowTex = 0;
-    int shadowIndex = -1;  // the light in `lights` that casts shadows this frame
     Matrix4 shadowMatrix;
-    LitUniforms litU{};
     GLuint emptyVao = 0;
     std::map<const MeshData*, GpuMesh> meshes;
     std::map<int, GLuint> proceduralTextures;
     std::map<const TextureImage*, GLuint> imageTextures;
+    GLuint surfaceArray = 0;  // every procedural surface, one layer each, for the static cells
     GLuint white = 0;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboW = 0, fboH = 0;
+    GLuint dofFbo = 0, dofColor = 0;
+    int dofW = 0, dofH = 0;
     GLuint particleVao = 0, particleVbo = 0;
     GLuint uiVao = 0, uiVbo = 0;
     struct UiTexture {
@@ -73,21 +147,30 @@ struct RenderSystem::Impl {
     std::function<const UiDrawData*()> uiSource;
     Stats stats;
     std::vector<float> scratch;
-    std::vector<FrameLight> lights;
+
+    // What belongs to the scene being drawn; made again when another scene is drawn.
+    const Scene* scene = nullptr;
+    bool sceneDirty = true;
+    LightRoles roles;
+    StaticWorld world;
+    std::vector<GpuCell> cells;
+    int cellsGeneration = -1;
+
+    FrameLights frameLights;
     LightChooser chooser;
+    std::vector<DrawItem> items;
+    GLuint boundTexture = 0;  // on unit 0 during the main pass
 
     void Init() {
-        lit = LoadProgram(dir, "lit", "lit");
-        litU.Find(lit);
         particle = LoadProgram(dir, "particle", "particle");
         ui = LoadProgram(dir, "ui", "ui");
         post = LoadProgram(dir, "post", "post");
+        dofBlur = LoadProgram(dir, "post", "dof_blur");
         shadow = LoadProgram(dir, "shadow", "shadow");
-        // The shadow map always sits on unit 2, so that it never shares a unit with a colour texture.
-        glUseProgram(lit);
-        glUniform1i(litU.shadowMap, 2);
-        glUniform1i(litU.shadowSlot, -1);
-        glUseProgram(0);
+        glGenBuffers(1, &frameUbo);
+        glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+        glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+        glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo);
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
@@ -110,6 +193,7 @@ struct RenderSystem::Impl {
         glGenVertexArrays(1, &emptyVao);
         uint8_t px[4] = {255, 255, 255, 255};
         white = MakeTexture(1, 1, px, false);
+        MakeSurfaceArray();
         glGenVertexArrays(1, &particleVao);
         glGenBuffers(1, &particleVbo);
         glBindVertexArray(particleVao);
@@ -124,33 +208,40 @@ struct RenderSystem::Impl {
         alive = true;
     }
 
-    static void Attrib(GLuint index, int size, int stride, int offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride * static_cast<GLsizei>(sizeof(float)),
-                              reinterpret_cast<const void*>(static_cast<uintptr_t>(offset) * sizeof(float)));
+    void MakeSurfaceArray() {
+        const int kinds = static_cast<int>(TextureKind::Image) - 1;  // Wood .. Asphalt
+        TextureImage first = GenerateTexture(TextureKind::Wood);
+        glGenTextures(1, &surfaceArray);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceArray);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, first.width, first.height, kinds, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        for (int layer = 0; layer < kinds; ++layer) {
+            TextureImage img = GenerateTexture(static_cast<TextureKind>(layer + 1), first.width);
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, img.width, img.height, 1, GL_RGBA,
+                            GL_UNSIGNED_BYTE, img.rgba.data());
+        }
+        glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
 
-    static GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool repeatMip) {
-        GLuint t;
-        glGenTextures(1, &t);
-        glBindTexture(GL_TEXTURE_2D, t);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        GLint wrap = repeatMip ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        if (repeatMip) {
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        } else {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    void ReleaseCells() {
+        for (GpuCell& c : cells) {
+            GLuint vaos[] = {c.vao, c.depthVao};
+            glDeleteVertexArrays(2, vaos);
+            GLuint bufs[] = {c.vbo, c.ebo, c.depthVbo, c.depthEbo};
+            glDeleteBuffers(4, bufs);
         }
-        return t;
+        cells.clear();
+        cellsGeneration = -1;
     }
 
     void Release() {
         if (!alive) return;
+        ReleaseCells();
         for (auto& [m, g] : meshes) {
             glDeleteVertexArrays(1, &g.vao);
             glDeleteBuffers(1, &g.vbo);
@@ -161,16 +252,42 @@ struct RenderSystem::Impl {
         for (auto& [k, t] : imageTextures) glDeleteTextures(1, &t);
         for (auto& [k, t] : uiTextures) glDeleteTextures(1, &t.tex);
         proceduralTextures.clear(), imageTextures.clear(), uiTextures.clear();
-        GLuint textures[] = {white, fboColor, fboDepth, shadowTex};
-        glDeleteTextures(4, textures);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteFramebuffers(1, &shadowFbo);
+        GLuint textures[] = {white, fboColor, fboDepth, shadowTex, dofColor, surfaceArray};
+        glDeleteTextures(6, textures);
+        GLuint fbos[] = {fbo, shadowFbo, dofFbo};
+        glDeleteFramebuffers(3, fbos);
         GLuint vaos[] = {emptyVao, particleVao, uiVao};
         glDeleteVertexArrays(3, vaos);
-        GLuint bufs[] = {particleVbo, uiVbo};
-        glDeleteBuffers(2, bufs);
-        for (GLuint p : {lit, particle, ui, post, shadow}) glDeleteProgram(p);
+        GLuint bufs[] = {particleVbo, uiVbo, frameUbo};
+        glDeleteBuffers(3, bufs);
+        for (auto& [k, p] : programs) glDeleteProgram(p.id);
+        programs.clear();
+        for (GLuint p : {particle, ui, post, dofBlur, shadow}) glDeleteProgram(p);
         alive = false;
+    }
+
+    // The lit shader's variant: static cells or moving objects, with what the draw needs fixed.
+    Program* ProgramFor(bool staticBatch, bool baked, int texMode, int lightCount, bool shadowed, bool specular) {
+        std::string defines;
+        if (staticBatch) defines += "#define STATIC_BATCH 1\n#define BAKED " + std::string(baked ? "1" : "0") + "\n";
+        else defines += "#define TEX_MODE " + std::to_string(texMode) + "\n";
+        defines += "#define LIGHT_COUNT " + std::to_string(lightCount) + "\n#define SHADOWED " +
+                   (shadowed ? "1" : "0") + "\n#define SPECULAR " + (specular ? "1" : "0") + "\n";
+        auto it = programs.find(defines);
+        if (it != programs.end()) return &it->second;
+        Program p;
+        p.id = LoadProgram(dir, "lit", "lit", GlslTarget::Core330, defines);
+        auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+        p.model = u("uModel"), p.normalMatrix = u("uNormalMatrix"), p.baseColor = u("uBaseColor");
+        p.emission = u("uEmission"), p.smoothness = u("uSmoothness"), p.tiling = u("uTiling");
+        p.lightIndex = u("uLightIndex");
+        glUniformBlockBinding(p.id, glGetUniformBlockIndex(p.id, "Frame"), 0);
+        glUseProgram(p.id);
+        glUniform1i(u("uTexture"), 0);
+        glUniform1i(u("uTextures"), 1);
+        glUniform1i(u("uShadowMap"), 2);
+        glUseProgram(0);
+        return &programs.emplace(defines, p).first->second;
     }
 
     const GpuMesh* Mesh(const std::string& name) {
@@ -200,7 +317,7 @@ struct RenderSystem::Impl {
         if (m.texture == TextureKind::Image && m.image) {
             auto it = imageTextures.find(m.image.get());
             if (it != imageTextures.end()) return it->second;
-            GLuint t = MakeTexture(m.image->width, m.image->height, m.image->rgba.data(), true);
+            GLuint t = MakeTextureOffTarget(m.image->width, m.image->height, m.image->rgba.data());
             imageTextures.emplace(m.image.get(), t);
             return t;
         }
@@ -208,32 +325,35 @@ struct RenderSystem::Impl {
         auto it = proceduralTextures.find(key);
         if (it != proceduralTextures.end()) return it->second;
         TextureImage img = GenerateTexture(m.texture);
-        GLuint t = MakeTexture(img.width, img.height, img.rgba.data(), true);
+        GLuint t = MakeTextureOffTarget(img.width, img.height, img.rgba.data());
         proceduralTextures.emplace(key, t);
+        return t;
+    }
+
+    // A texture (with its mipmaps) made while a frame is being drawn into the off-screen target slows
+    // down every later frame that samples it on the software rasteriser; made with the window's
+    // framebuffer bound, it does not.
+    GLuint MakeTextureOffTarget(int w, int h, const uint8_t* rgba) {
+        GLint drawFbo = 0, readFbo = 0, unit = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glActiveTexture(GL_TEXTURE0);
+        GLuint t = MakeTexture(w, h, rgba, true);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
+        glActiveTexture(static_cast<GLenum>(unit));
+        boundTexture = t;  // MakeTexture left it bound on unit 0
         return t;
     }
 
     void EnsureTarget(int w, int h) {
         if (fbo && w == fboW && h == fboH) return;
         if (!fbo) glGenFramebuffers(1, &fbo);
-        if (fboColor) glDeleteTextures(1, &fboColor);
-        if (fboDepth) glDeleteTextures(1, &fboDepth);
-        glGenTextures(1, &fboColor);
-        glBindTexture(GL_TEXTURE_2D, fboColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         // Nearest: a lower render scale shows as larger pixels rather than a smear.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenTextures(1, &fboDepth);
-        glBindTexture(GL_TEXTURE_2D, fboDepth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        TargetTexture(fboColor, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h, GL_NEAREST);
+        TargetTexture(fboDepth, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, w, h, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboColor, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, fboDepth, 0);
@@ -242,25 +362,95 @@ struct RenderSystem::Impl {
         fboW = w, fboH = h;
     }
 
-    void GatherLights(const Scene& scene) {
-        GatherFrameLights(scene, lights);
-        stats.lights = static_cast<int>(lights.size());
+    // The depth of field's blur, a quarter of the picture's pixels.
+    void EnsureBlurTarget(int w, int h) {
+        w = std::max(1, w / 2), h = std::max(1, h / 2);
+        if (dofFbo && w == dofW && h == dofH) return;
+        if (!dofFbo) glGenFramebuffers(1, &dofFbo);
+        TargetTexture(dofColor, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, dofFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, dofColor, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            throw std::runtime_error("the blur target is incomplete");
+        dofW = w, dofH = h;
+    }
+
+    // ---- the scene's static geometry ------------------------------------------------------------
+
+    void PrepareScene(const Scene& s) {
+        if (scene == &s && !sceneDirty) return;
+        scene = &s;
+        sceneDirty = false;
+        roles.Assign(s);
+        world.Gather(s, roles);
+        // Every texture and mesh the scene's renderers use, before the first frame needs them.
+        for (MeshRenderer* r : s.FindObjectsOfType<MeshRenderer>()) {
+            Mesh(r->mesh);
+            for (const auto& m : r->materials)
+                if (m && TexModeOf(*m)) TextureFor(*m);
+        }
+    }
+
+    void UploadCells() {
+        if (cellsGeneration == world.generation()) return;
+        ReleaseCells();
+        cellsGeneration = world.generation();
+        for (const StaticCell& c : world.cells()) {
+            GpuCell g;
+            g.boundsMin = c.boundsMin, g.boundsMax = c.boundsMax, g.centre = c.centre, g.radius = c.radius;
+            g.count = static_cast<GLsizei>(c.indices.size());
+            if (g.count > 0) {
+                glGenVertexArrays(1, &g.vao);
+                glBindVertexArray(g.vao);
+                glGenBuffers(1, &g.vbo);
+                glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.vertices.size() * sizeof(float)),
+                             c.vertices.data(), GL_STATIC_DRAW);
+                using L = StaticVertexLayout;
+                const int n = L::kFloats;
+                Attrib(0, 3, n, L::kPosition), Attrib(1, 3, n, L::kNormal), Attrib(2, 4, n, L::kAlbedo);
+                Attrib(3, 2, n, L::kSurface), Attrib(4, 4, n, L::kEmission), Attrib(5, 3, n, L::kBakedOn);
+                Attrib(6, 3, n, L::kBakedOff), Attrib(7, 3, n, L::kMoon), Attrib(8, 1, n, L::kOcclusion);
+                glGenBuffers(1, &g.ebo);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.indices.size() * sizeof(uint32_t)),
+                             c.indices.data(), GL_STATIC_DRAW);
+            }
+            g.depthCount = static_cast<GLsizei>(c.depthIndices.size());
+            if (g.depthCount > 0) {
+                glGenVertexArrays(1, &g.depthVao);
+                glBindVertexArray(g.depthVao);
+                glGenBuffers(1, &g.depthVbo);
+                glBindBuffer(GL_ARRAY_BUFFER, g.depthVbo);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.depthVertices.size() * sizeof(float)),
+                             c.depthVertices.data(), GL_STATIC_DRAW);
+                Attrib(0, 3, 3, 0);
+                glGenBuffers(1, &g.depthEbo);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.depthEbo);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(c.depthIndices.size() * sizeof(uint32_t)),
+                             c.depthIndices.data(), GL_STATIC_DRAW);
+            }
+            glBindVertexArray(0);
+            cells.push_back(g);
+        }
+    }
+
+    // ---- one frame ------------------------------------------------------------------------------
+
+    // The frame's lights that a draw may use: the frame block holds the first kFrameLights.
+    std::vector<int> Usable(const std::vector<int>& list) const {
+        std::vector<int> out;
+        for (int i : list)
+            if (i < kFrameLights) out.push_back(i);
+        return out;
     }
 
     // The strongest spot light (the flashlight, as a rule) draws the scene's depth into the shadow map.
-    void ShadowPass(const Scene& scene) {
-        shadowIndex = -1;
-        if (!QualitySettings::current().shadows) return;
-        for (int i = 0; i < static_cast<int>(lights.size()); ++i)
-            if (lights[static_cast<size_t>(i)].type == LightType::Spot &&
-                (shadowIndex < 0 || lights[static_cast<size_t>(i)].intensity >
-                                        lights[static_cast<size_t>(shadowIndex)].intensity))
-                shadowIndex = i;
-        if (shadowIndex < 0) return;
-        const FrameLight& l = lights[static_cast<size_t>(shadowIndex)];
-        float angle = std::acos(l.cosHalf) * 2.0f * kRad2Deg;
-        shadowMatrix = Matrix4::Perspective(std::min(angle + 2.0f, 170.0f), 1.0f, 0.05f, l.range) *
-                       Matrix4::View(l.position, Quaternion::LookRotation(l.direction));
+    void ShadowPass(const Scene& s) {
+        if (frameLights.shadowCaster < 0) return;
+        const FrameLight& l = frameLights.lights[static_cast<size_t>(frameLights.shadowCaster)];
+        shadowMatrix = ShadowMatrixFor(l);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, kShadowSize, kShadowSize);
         // The post pass of the last frame left depth testing off; without it nothing is written.
@@ -273,8 +463,15 @@ struct RenderSystem::Impl {
         glUseProgram(shadow);
         glUniformMatrix4fv(glGetUniformLocation(shadow, "uLightViewProj"), 1, GL_FALSE, shadowMatrix.m);
         GLint model = glGetUniformLocation(shadow, "uModel");
-        for (MeshRenderer* r : scene.Live<MeshRenderer>()) {
-            if (!r->enabled) continue;
+        Matrix4 identity;
+        glUniformMatrix4fv(model, 1, GL_FALSE, identity.m);
+        for (const GpuCell& c : cells) {
+            if (!c.depthCount || DistanceToBox(l.position, c.boundsMin, c.boundsMax) > l.range) continue;
+            glBindVertexArray(c.depthVao);
+            glDrawElements(GL_TRIANGLES, c.depthCount, GL_UNSIGNED_INT, nullptr);
+        }
+        for (MeshRenderer* r : s.Live<MeshRenderer>()) {
+            if (!r->enabled || world.IsMerged(r)) continue;
             Vector3 centre;
             float radius;
             r->WorldBounds(centre, radius);
@@ -286,130 +483,157 @@ struct RenderSystem::Impl {
             glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
             glBindVertexArray(mesh->vao);
             const MeshData::Submesh& last = mesh->submeshes.back();
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(last.first + last.count), GL_UNSIGNED_INT,
-                           nullptr);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(last.first + last.count), GL_UNSIGNED_INT, nullptr);
         }
         glBindVertexArray(0);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
     }
 
-    void BindMaterial(const Material& material, const RenderSettings& rs, const Material*& last) {
-        const Material* m = &material;
-        if (m == last) return;
-        glUniform4f(litU.baseColor, Lin(m->baseColor.r), Lin(m->baseColor.g), Lin(m->baseColor.b),
-                    m->baseColor.a);
-        float e = rs.emissionScale;
-        glUniform3f(litU.emission, Lin(m->emission.r) * e, Lin(m->emission.g) * e, Lin(m->emission.b) * e);
-        glUniform1f(litU.smoothness, m->smoothness);
-        glUniform1f(litU.tiling, m->tiling);
-        int mode = m->texture == TextureKind::None ? 0 : (m->texture == TextureKind::Image ? 2 : 1);
-        if (m->texture == TextureKind::Image && !m->image) mode = 0;
-        glUniform1i(litU.texMode, mode);
-        glBindTexture(GL_TEXTURE_2D, mode ? TextureFor(*m) : white);
-        last = m;
+    static int TexModeOf(const Material& m) {
+        if (m.texture == TextureKind::None || (m.texture == TextureKind::Image && !m.image)) return 0;
+        return m.texture == TextureKind::Image ? 2 : 1;
     }
 
-    void DrawScene(const Scene& scene, const Camera& cam, float aspect) {
-        const QualityLevel& q = QualitySettings::current();
-        const RenderSettings* rs = RenderSettings::Find(scene);
-        RenderSettings defaults;
-        if (!rs) rs = &defaults;
+    void SetLights(Program& p, const DrawItem& item) {
+        if (p.lightCount == item.lightCount && std::equal(item.lights, item.lights + item.lightCount, p.lights))
+            return;
+        if (item.lightCount > 0) glUniform1iv(p.lightIndex, item.lightCount, item.lights);
+        std::copy(item.lights, item.lights + item.lightCount, p.lights);
+        p.lightCount = item.lightCount;
+    }
 
+    void BindMaterial(Program& p, const Material& m, float glow) {
+        // The texture unit is shared by every program; the uniforms belong to each.
+        GLuint tex = TexModeOf(m) ? TextureFor(m) : white;
+        if (tex != boundTexture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            boundTexture = tex;
+        }
+        if (p.material == &m && p.gate == glow) return;
+        glUniform4f(p.baseColor, Lin(m.baseColor.r), Lin(m.baseColor.g), Lin(m.baseColor.b), m.baseColor.a);
+        float e = glow * block.moon[3];
+        glUniform3f(p.emission, Lin(m.emission.r) * e, Lin(m.emission.g) * e, Lin(m.emission.b) * e);
+        glUniform1f(p.smoothness, m.smoothness);
+        glUniform1f(p.tiling, m.tiling);
+        p.material = &m, p.gate = glow;
+    }
+
+    void DrawScene(const Scene& s, const Camera& cam, float aspect, const RenderSettings& rs, bool lightsOn) {
+        const QualityLevel& q = QualitySettings::current();
         ViewFrustum frustum(cam, aspect);
         Vector3 camPos = frustum.cameraPosition;
-        Quaternion camRot = cam.transform().rotation();
-        const Matrix4& viewProj = frustum.viewProjection;
+        FillFrameBlock(block, camPos, frustum.viewProjection, shadowMatrix, rs, frameLights, lightsOn);
+        glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &block);
+        glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo);
+        for (auto& [k, p] : programs) p.lightCount = -1, p.material = nullptr;
 
-        glUseProgram(lit);
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glUniformMatrix4fv(litU.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
-        glUniformMatrix4fv(litU.viewProj, 1, GL_FALSE, viewProj.m);
-        glUniform3f(litU.cameraPos, camPos.x, camPos.y, camPos.z);
-        Color amb = rs->EffectiveAmbient();
-        glUniform3f(litU.ambient, Lin(amb.r), Lin(amb.g), Lin(amb.b));
-        if (rs->fog && rs->fogDensity > 0)
-            glUniform4f(litU.fog, Lin(rs->fogColor.r), Lin(rs->fogColor.g), Lin(rs->fogColor.b),
-                        rs->fogDensity);
-        else
-            glUniform4f(litU.fog, 0, 0, 0, 0);
-        glUniform1i(litU.texture, 0);
-        glActiveTexture(GL_TEXTURE0);
-
-        Material fallback;
-        fallback.baseColor = {0.6f, 0.6f, 0.6f, 1};
-        const Material* lastMaterial = nullptr;
         int limit = std::clamp(q.pixelLightCount, 0, kMaxLights);
-        float posType[kMaxLights * 4], colorRange[kMaxLights * 4], spot[kMaxLights * 4];
-
-        for (MeshRenderer* r : scene.Live<MeshRenderer>()) {
-            if (!r->enabled) continue;
+        int caster = frameLights.shadowCaster < kFrameLights ? frameLights.shadowCaster : -1;
+        bool baked = world.baked();
+        std::vector<int> cellLights = Usable(baked ? frameLights.bakedStatic : frameLights.plainStatic);
+        std::vector<int> objectLights = Usable(frameLights.objects);
+        items.clear();
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const GpuCell& c = cells[i];
+            if (!c.count) continue;
+            if (!frustum.Sees(c.centre, c.radius, 0)) {
+                ++stats.cellsCulled;
+                continue;
+            }
+            DrawItem item{};
+            item.distance = DistanceToBox(camPos, c.boundsMin, c.boundsMax);
+            item.cell = static_cast<int>(i);
+            item.lightCount = chooser.Choose(frameLights.lights, cellLights, c.centre, c.radius, limit, caster, item.lights);
+            item.program = ProgramFor(true, baked, 0, item.lightCount, caster >= 0 && item.lightCount > 0 &&
+                                                                           item.lights[0] == caster, q.specular);
+            items.push_back(item);
+        }
+        for (MeshRenderer* r : s.Live<MeshRenderer>()) {
+            if (!r->enabled || world.IsMerged(r)) continue;
             Vector3 centre;
             float radius;
             r->WorldBounds(centre, radius);
-            bool outside = !frustum.Sees(centre, radius, r->gameObject().layer);
-            if (outside) {
+            if (!frustum.Sees(centre, radius, r->gameObject().layer)) {
                 ++stats.objectsCulled;
                 continue;
             }
             const GpuMesh* mesh = Mesh(r->mesh);
             if (!mesh) continue;
-
-            const Transform& t = r->transform();
-            Matrix4 model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
-            Vector3 s = t.lossyScale();
-            float nm[9];
-            float inv[3] = {s.x != 0 ? 1 / (s.x * s.x) : 0, s.y != 0 ? 1 / (s.y * s.y) : 0,
-                            s.z != 0 ? 1 / (s.z * s.z) : 0};
-            for (int c = 0; c < 3; ++c)
-                for (int row = 0; row < 3; ++row) nm[c * 3 + row] = model.at(row, c) * inv[c];
-            glUniformMatrix4fv(litU.model, 1, GL_FALSE, model.m);
-            glUniformMatrix3fv(litU.normalMatrix, 1, GL_FALSE, nm);
-
-            int chosen[kMaxLights];
-            int n = chooser.Choose(lights, centre, radius, limit, chosen);
-            for (int i = 0; i < n; ++i) {
-                const FrameLight& l = lights[static_cast<size_t>(chosen[i])];
-                Vector3 p = l.type == LightType::Directional ? -l.direction : l.position;
-                float type =
-                    l.type == LightType::Directional ? 0.0f : (l.type == LightType::Point ? 1.0f : 2.0f);
-                float* a = posType + i * 4;
-                a[0] = p.x, a[1] = p.y, a[2] = p.z, a[3] = type;
-                float* b = colorRange + i * 4;
-                b[0] = l.r, b[1] = l.g, b[2] = l.b, b[3] = l.range;
-                float* c = spot + i * 4;
-                c[0] = l.direction.x, c[1] = l.direction.y, c[2] = l.direction.z, c[3] = l.cosHalf;
-            }
-            glUniform1i(litU.lightCount, n);
-            int slot = -1;
-            for (int i = 0; i < n; ++i)
-                if (chosen[i] == shadowIndex) slot = i;
-            glUniform1i(litU.shadowSlot, slot);
-            if (n > 0) {
-                glUniform4fv(litU.lightPosType, n, posType);
-                glUniform4fv(litU.lightColorRange, n, colorRange);
-                glUniform4fv(litU.lightSpot, n, spot);
-            }
-            glBindVertexArray(mesh->vao);
-            for (size_t sub = 0; sub < mesh->submeshes.size(); ++sub) {
-                const Material* m = nullptr;
-                if (!r->materials.empty()) m = r->materials[std::min(sub, r->materials.size() - 1)].get();
-                if (!m) m = &fallback;
-                BindMaterial(*m, *rs, lastMaterial);
-                const MeshData::Submesh& sm = mesh->submeshes[sub];
-                ++stats.drawCalls;
-                glDrawElements(
-                    GL_TRIANGLES, static_cast<GLsizei>(sm.count), GL_UNSIGNED_INT,
-                    reinterpret_cast<const void*>(static_cast<uintptr_t>(sm.first) * sizeof(uint32_t)));
-            }
+            DrawItem item{};
+            item.distance = std::max(0.0f, Vector3::Distance(camPos, centre) - radius);
+            item.cell = -1;
+            item.renderer = r;
+            item.mesh = mesh;
+            item.lightCount = chooser.Choose(frameLights.lights, objectLights, centre, radius, limit, caster, item.lights);
+            item.glow = 1.0f;
+            for (const auto& m : r->materials)
+                if (m && m->emissive()) {
+                    item.glow = FixtureGlow(*r, roles, lightsOn);
+                    break;
+                }
+            items.push_back(item);
             ++stats.objectsDrawn;
         }
+        // Nearest first: what is hidden then fails the depth test before it is shaded.
+        std::stable_sort(items.begin(), items.end(),
+                         [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceArray);
+        glActiveTexture(GL_TEXTURE0);
+        boundTexture = 0;
+        GLuint current = 0;
+        Material fallback;
+        fallback.baseColor = {0.6f, 0.6f, 0.6f, 1};
+        for (const DrawItem& item : items) {
+            if (item.cell >= 0) {
+                Program& p = *item.program;
+                if (p.id != current) glUseProgram(current = p.id);
+                SetLights(p, item);
+                const GpuCell& c = cells[static_cast<size_t>(item.cell)];
+                glBindVertexArray(c.vao);
+                glDrawElements(GL_TRIANGLES, c.count, GL_UNSIGNED_INT, nullptr);
+                ++stats.drawCalls;
+                ++stats.cellsDrawn;
+                continue;
+            }
+            const MeshRenderer& r = *item.renderer;
+            const Transform& t = r.transform();
+            Matrix4 model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
+            Vector3 sc = t.lossyScale();
+            float nm[9];
+            float inv[3] = {sc.x != 0 ? 1 / (sc.x * sc.x) : 0, sc.y != 0 ? 1 / (sc.y * sc.y) : 0,
+                            sc.z != 0 ? 1 / (sc.z * sc.z) : 0};
+            for (int col = 0; col < 3; ++col)
+                for (int row = 0; row < 3; ++row) nm[col * 3 + row] = model.at(row, col) * inv[col];
+            glBindVertexArray(item.mesh->vao);
+            bool shadowed = caster >= 0 && item.lightCount > 0 && item.lights[0] == caster;
+            for (size_t sub = 0; sub < item.mesh->submeshes.size(); ++sub) {
+                const Material* m = nullptr;
+                if (!r.materials.empty()) m = r.materials[std::min(sub, r.materials.size() - 1)].get();
+                if (!m) m = &fallback;
+                Program& p = *ProgramFor(false, false, TexModeOf(*m), item.lightCount, shadowed, q.specular);
+                if (p.id != current) glUseProgram(current = p.id);
+                glUniformMatrix4fv(p.model, 1, GL_FALSE, model.m);
+                glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, nm);
+                SetLights(p, item);
+                BindMaterial(p, *m, item.glow);
+                const MeshData::Submesh& sm = item.mesh->submeshes[sub];
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.count), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(static_cast<uintptr_t>(sm.first) * sizeof(uint32_t)));
+                ++stats.drawCalls;
+            }
+        }
         glBindVertexArray(0);
-        DrawParticles(scene, camRot, viewProj, q.particleBudget);
+        DrawParticles(s, cam.transform().rotation(), frustum.viewProjection, q.particleBudget);
     }
 
-    void DrawParticles(const Scene& scene, Quaternion camRot, const Matrix4& viewProj, float budget) {
+    void DrawParticles(const Scene& s, Quaternion camRot, const Matrix4& viewProj, float budget) {
         Vector3 right = camRot * Vector3::right(), up = camRot * Vector3::up();
         glUseProgram(particle);
         glUniformMatrix4fv(glGetUniformLocation(particle, "uViewProj"), 1, GL_FALSE, viewProj.m);
@@ -419,7 +643,7 @@ struct RenderSystem::Impl {
         glBindVertexArray(particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
         int step = budget > 0 ? std::max(1, static_cast<int>(std::lround(1.0f / budget))) : 1;
-        for (ParticleSystem* ps : scene.Live<ParticleSystem>()) {
+        for (ParticleSystem* ps : s.Live<ParticleSystem>()) {
             if (!ps->enabled || ps->particles().empty()) continue;
             scratch.clear();
             float pulse = ps->PulseFactor();
@@ -435,13 +659,14 @@ struct RenderSystem::Impl {
                                       p.position - rx + uy};
                 const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                 for (int k : {0, 1, 2, 0, 2, 3})
-                    scratch.insert(scratch.end(), {corners[k].x, corners[k].y, corners[k].z, uv[k][0],
-                                                   uv[k][1], c.r, c.g, c.b, a});
+                    scratch.insert(scratch.end(), {corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1], c.r,
+                                                   c.g, c.b, a});
             }
             glBlendFunc(GL_SRC_ALPHA, ps->additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)),
-                         scratch.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
+                         GL_STREAM_DRAW);
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch.size() / 9));
+            ++stats.drawCalls;
             stats.particles += static_cast<int>(scratch.size() / 54);
         }
         glBindVertexArray(0);
@@ -450,31 +675,55 @@ struct RenderSystem::Impl {
         glEnable(GL_CULL_FACE);
     }
 
-    void Post(const Camera* cam, int w, int h) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, winW, winH);
+    // Onto the window. Without effects the picture is copied as it is; with them the post pass reads
+    // the picture at its own resolution and writes the window, so the upscale costs nothing more.
+    void Present(const Camera* cam, int w, int h) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        glUseProgram(post);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, fboColor);
+        const DepthOfField* dof = cam ? cam->GetComponent<DepthOfField>() : nullptr;
+        bool effects = QualitySettings::current().effects;
+        if (!effects) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, winW, winH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+        bool blur = dof && dof->enabled;
+        float nearFar[2] = {cam ? cam->nearClipPlane : 0.1f, cam ? cam->farClipPlane : 100.0f};
+        // Blur = scale * |d - S| / d: the thin-lens circle of confusion without its distance term.
+        float dofParams[3] = {blur ? dof->focusDistance : 0, blur ? dof->CircleOfConfusion(1e6f) : 0, 0.02f};
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, fboDepth);
         glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, fboColor);
+        glBindVertexArray(emptyVao);
+        if (blur) {
+            EnsureBlurTarget(w, h);
+            glBindFramebuffer(GL_FRAMEBUFFER, dofFbo);
+            glViewport(0, 0, dofW, dofH);
+            glUseProgram(dofBlur);
+            glUniform1i(glGetUniformLocation(dofBlur, "uColor"), 0);
+            glUniform1i(glGetUniformLocation(dofBlur, "uDepth"), 1);
+            glUniform2fv(glGetUniformLocation(dofBlur, "uNearFar"), 1, nearFar);
+            glUniform3fv(glGetUniformLocation(dofBlur, "uDofParams"), 1, dofParams);
+            glUniform1f(glGetUniformLocation(dofBlur, "uAspect"), static_cast<float>(w) / static_cast<float>(h));
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, dofColor);
+            glActiveTexture(GL_TEXTURE0);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, winW, winH);
+        glUseProgram(post);
         glUniform1i(glGetUniformLocation(post, "uColor"), 0);
         glUniform1i(glGetUniformLocation(post, "uDepth"), 1);
-        const DepthOfField* dof = cam ? cam->GetComponent<DepthOfField>() : nullptr;
-        bool on = dof && dof->enabled && QualitySettings::current().effects;
-        glUniform1i(glGetUniformLocation(post, "uDof"), on ? 1 : 0);
-        if (on) {
-            glUniform2f(glGetUniformLocation(post, "uNearFar"), cam->nearClipPlane, cam->farClipPlane);
-            // Blur = scale * |d - S| / d: the thin-lens circle of confusion without its distance term.
-            float scale = dof->CircleOfConfusion(1e6f);
-            glUniform3f(glGetUniformLocation(post, "uDofParams"), dof->focusDistance, scale, 0.02f);
-            glUniform2f(glGetUniformLocation(post, "uTexel"), 1.0f / static_cast<float>(w),
-                        1.0f / static_cast<float>(h));
-        }
-        glBindVertexArray(emptyVao);
+        glUniform1i(glGetUniformLocation(post, "uBlur"), 2);
+        glUniform1i(glGetUniformLocation(post, "uDof"), blur ? 1 : 0);
+        glUniform2fv(glGetUniformLocation(post, "uNearFar"), 1, nearFar);
+        glUniform3fv(glGetUniformLocation(post, "uDofParams"), 1, dofParams);
+        glUniform2f(glGetUniformLocation(post, "uBlurTexel"), 1.0f / static_cast<float>(std::max(dofW, 1)),
+                    1.0f / static_cast<float>(std::max(dofH, 1)));
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
     }
@@ -497,9 +746,11 @@ struct RenderSystem::Impl {
         float sw = static_cast<float>(data->screenWidth > 0 ? data->screenWidth : winW);
         float sh = static_cast<float>(data->screenHeight > 0 ? data->screenHeight : winH);
         float sx = static_cast<float>(winW) / sw, sy = static_cast<float>(winH) / sh;
+        glViewport(0, 0, winW, winH);
         glUseProgram(ui);
         glUniform2f(glGetUniformLocation(ui, "uScreen"), sw, sh);
         glUniform1i(glGetUniformLocation(ui, "uTexture"), 0);
+        glActiveTexture(GL_TEXTURE0);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glBindVertexArray(uiVao);
@@ -513,13 +764,12 @@ struct RenderSystem::Impl {
             if (batchClip.width >= 0) {
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(static_cast<GLint>(batchClip.x * sx), static_cast<GLint>(batchClip.y * sy),
-                          static_cast<GLsizei>(batchClip.width * sx),
-                          static_cast<GLsizei>(batchClip.height * sy));
+                          static_cast<GLsizei>(batchClip.width * sx), static_cast<GLsizei>(batchClip.height * sy));
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)),
-                         scratch.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
+                         GL_STREAM_DRAW);
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch.size() / 8));
             scratch.clear();
         };
@@ -534,8 +784,8 @@ struct RenderSystem::Impl {
             const float corners[4][4] = {
                 {x0, y0, u0, vBottom}, {x1, y0, u1, vBottom}, {x1, y1, u1, vTop}, {x0, y1, u0, vTop}};
             for (int k : {0, 1, 2, 0, 2, 3})
-                scratch.insert(scratch.end(), {corners[k][0], corners[k][1], corners[k][2], corners[k][3],
-                                               q.color.r, q.color.g, q.color.b, q.color.a});
+                scratch.insert(scratch.end(), {corners[k][0], corners[k][1], corners[k][2], corners[k][3], q.color.r,
+                                               q.color.g, q.color.b, q.color.a});
             ++stats.uiQuads;
         }
         flush();
@@ -571,6 +821,19 @@ const RenderSystem::Stats& RenderSystem::stats() const {
     return impl_->stats;
 }
 
+void RenderSystem::OnSceneLoaded(Scene&) {
+    impl_->sceneDirty = true;
+}
+
+void RenderSystem::OnSceneUnloading(Scene& scene) {
+    if (impl_->scene == &scene) {
+        impl_->scene = nullptr;
+        impl_->world.Clear();
+        impl_->roles.Clear();
+    }
+    impl_->sceneDirty = true;
+}
+
 void RenderSystem::Draw(Scene& scene) {
     Impl& d = *impl_;
     if (!d.alive) return;
@@ -579,10 +842,17 @@ void RenderSystem::Draw(Scene& scene) {
     int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(Screen::width()) * scale)));
     int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(Screen::height()) * scale)));
     d.EnsureTarget(w, h);
+    d.PrepareScene(scene);
+    d.world.Refresh();
+    d.UploadCells();
     const Camera* cam = Camera::Drawing(scene);
-    d.lights.clear();
+    const RenderSettings* found = RenderSettings::Find(scene);
+    RenderSettings defaults;
+    const RenderSettings& rs = found ? *found : defaults;
+    bool lightsOn = rs.lightmapSet != RenderSettings::kLightsOff;
     if (cam) {
-        d.GatherLights(scene);
+        d.frameLights.Gather(scene, d.roles, lightsOn, QualitySettings::current().shadows);
+        d.stats.lights = static_cast<int>(d.frameLights.lights.size());
         d.ShadowPass(scene);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
@@ -597,8 +867,8 @@ void RenderSystem::Draw(Scene& scene) {
     Color bg = cam ? cam->backgroundColor : Color::black();
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (cam) d.DrawScene(scene, *cam, static_cast<float>(d.winW) / static_cast<float>(d.winH));
-    d.Post(cam, w, h);
+    if (cam) d.DrawScene(scene, *cam, static_cast<float>(d.winW) / static_cast<float>(d.winH), rs, lightsOn);
+    d.Present(cam, w, h);
     d.DrawUi();
 }
 

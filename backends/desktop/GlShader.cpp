@@ -22,7 +22,7 @@ std::string ReadFile(const std::filesystem::path& file) {
 }
 
 GLuint Compile(GLenum stage, const std::filesystem::path& file, GlslTarget target, const std::string& defines) {
-    std::string source = GlslPrelude(target) + defines + ReadFile(file);
+    std::string source = ShaderSource(file, target, defines);
     GLuint s = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(s, 1, &text, nullptr);
@@ -39,6 +39,19 @@ GLuint Compile(GLenum stage, const std::filesystem::path& file, GlslTarget targe
 }
 
 }  // namespace
+
+std::string ShaderSource(const std::filesystem::path& file, GlslTarget target, const std::string& defines) {
+    std::stringstream in(ReadFile(file));
+    std::string out = GlslPrelude(target) + defines, line;
+    const std::string directive = "#include \"";
+    while (std::getline(in, line)) {
+        if (line.rfind(directive, 0) == 0 && line.size() > directive.size() + 1 && line.back() == '"')
+            out += ReadFile(file.parent_path() / line.substr(directive.size(), line.size() - directive.size() - 1));
+        else
+            out += line + "\n";
+    }
+    return out;
+}
 
 GLuint LoadProgram(const std::filesystem::path& dir, const std::string& vertexName,
                    const std::string& fragmentName, GlslTarget target, const std::string& defines) {

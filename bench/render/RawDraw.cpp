@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
 
 #include "backends/desktop/GlShader.h"
+#include "engine/render/LightRoles.h"
 #include "engine/render/Mesh.h"
 
 namespace bench {
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int kMaxLights = 8;
 constexpr int kShadowSize = 1024;  // as the renderer's
+constexpr int kObjectFloats = 8;   // position, normal, uv
 
 GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool repeatMip) {
     GLuint t;
@@ -50,8 +53,22 @@ void DepthTexture(GLuint& tex, int w, int h, bool compare) {
     }
 }
 
-GLint U(GLuint p, const char* name) {
-    return glGetUniformLocation(p, name);
+void Attrib(GLuint index, int size, int stride, int offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride * static_cast<GLsizei>(sizeof(float)),
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(offset) * sizeof(float)));
+}
+
+int TexModeOf(const Material& m) {
+    if (m.texture == TextureKind::None || (m.texture == TextureKind::Image && !m.image)) return 0;
+    return m.texture == TextureKind::Image ? 2 : 1;
+}
+
+float DistanceToBox(Vector3 p, Vector3 lo, Vector3 hi) {
+    float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
+    float dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
+    float dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 }  // namespace
@@ -68,17 +85,18 @@ void RawDraw::Release() {
     for (auto& [k, p] : programs_) glDeleteProgram(p.id);
     programs_.clear();
     if (shadow_) glDeleteProgram(shadow_);
-    GLuint buffers[] = {vbo_, ebo_, shadowEbo_};
-    glDeleteBuffers(3, buffers);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-    GLuint tex[] = {color_, depth_, shadowTex_, white_};
-    glDeleteTextures(4, tex);
+    GLuint buffers[] = {cellVbo_, objectVbo_, ebo_, depthVbo_, depthEbo_, ubo_};
+    glDeleteBuffers(6, buffers);
+    GLuint vaos[] = {cellVao_, objectVao_, depthVao_};
+    glDeleteVertexArrays(3, vaos);
+    GLuint tex[] = {color_, depth_, shadowTex_, white_, surfaces_};
+    glDeleteTextures(5, tex);
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t);
     for (auto& [k, t] : images_) glDeleteTextures(1, &t);
     GLuint fbos[] = {fbo_, shadowFbo_};
     glDeleteFramebuffers(2, fbos);
-    shadow_ = vao_ = vbo_ = ebo_ = shadowEbo_ = color_ = depth_ = shadowTex_ = white_ = 0;
-    fbo_ = shadowFbo_ = 0;
+    shadow_ = cellVbo_ = objectVbo_ = ebo_ = depthVbo_ = depthEbo_ = ubo_ = 0;
+    cellVao_ = objectVao_ = depthVao_ = color_ = depth_ = shadowTex_ = white_ = surfaces_ = fbo_ = shadowFbo_ = 0;
     textures_.clear(), images_.clear();
 }
 
@@ -95,199 +113,275 @@ GLuint RawDraw::TextureFor(const Material& m) {
     return textures_[key] = MakeTexture(img.width, img.height, img.rgba.data(), true);
 }
 
-const RawDraw::Program* RawDraw::ProgramFor(int lights, int texMode, bool shadowed) {
-    std::string defines = "#define LIGHT_COUNT " + std::to_string(lights) + "\n#define TEX_MODE " +
-                          std::to_string(texMode) + "\n#define SHADOWED " + (shadowed ? "1" : "0") + "\n";
+const RawDraw::Program* RawDraw::ProgramFor(bool staticBatch, bool baked, int texMode, int lights, bool shadowed,
+                                            bool specular) {
+    std::string defines;
+    if (staticBatch)
+        defines += "#define STATIC_BATCH 1\n#define BAKED " + std::string(baked ? "1" : "0") + "\n";
+    else
+        defines += "#define TEX_MODE " + std::to_string(texMode) + "\n";
+    defines += "#define LIGHT_COUNT " + std::to_string(lights) + "\n#define SHADOWED " + (shadowed ? "1" : "0") +
+               "\n#define SPECULAR " + (specular ? "1" : "0") + "\n";
     auto it = programs_.find(defines);
     if (it != programs_.end()) return &it->second;
     GLuint p = LoadProgram(shaderDir_, "lit", "lit", GlslTarget::Core330, defines);
+    auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
+    glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Frame"), 0);
     glUseProgram(p);
     Matrix4 identity;
     const float id3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    glUniformMatrix4fv(U(p, "uModel"), 1, GL_FALSE, identity.m);
-    glUniformMatrix3fv(U(p, "uNormalMatrix"), 1, GL_FALSE, id3);
-    glUniform1i(U(p, "uTexture"), 0);
-    glUniform1i(U(p, "uShadowMap"), 2);
+    glUniformMatrix4fv(u("uModel"), 1, GL_FALSE, identity.m);
+    glUniformMatrix3fv(u("uNormalMatrix"), 1, GL_FALSE, id3);
+    glUniform1i(u("uTexture"), 0);
+    glUniform1i(u("uTextures"), 1);
+    glUniform1i(u("uShadowMap"), 2);
     glUseProgram(0);
     Program& out = programs_[defines];
     out.id = p;
-    out.baseColor = U(p, "uBaseColor"), out.emission = U(p, "uEmission"), out.smoothness = U(p, "uSmoothness");
-    out.tiling = U(p, "uTiling"), out.posType = U(p, "uLightPosType");
-    out.colorRange = U(p, "uLightColorRange"), out.spot = U(p, "uLightSpot");
+    out.baseColor = u("uBaseColor"), out.emission = u("uEmission"), out.smoothness = u("uSmoothness");
+    out.tiling = u("uTiling"), out.lightIndex = u("uLightIndex");
     return &out;
 }
 
-void RawDraw::Build(const Scene& scene, const Camera& cam, int level, int windowW, int windowH) {
+void RawDraw::Build(const Scene& scene, const Camera& cam, int level, int windowW, int windowH,
+                    const std::vector<StaticSurface>* baked) {
     Release();
     shadow_ = LoadProgram(shaderDir_, "shadow", "shadow");
     uint8_t px[4] = {255, 255, 255, 255};
     white_ = MakeTexture(1, 1, px, false);
+    {
+        const int kinds = static_cast<int>(TextureKind::Image) - 1;
+        glGenTextures(1, &surfaces_);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (int layer = 0; layer < kinds; ++layer) {
+            TextureImage img = GenerateTexture(static_cast<TextureKind>(layer + 1));
+            if (layer == 0)
+                glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, img.width, img.height, kinds, 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, nullptr);
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, img.width, img.height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                            img.rgba.data());
+        }
+        glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
 
     const QualityLevel& q = QualitySettings::Level(level);
     winW_ = windowW, winH_ = windowH;
     w_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(Screen::width()) * q.renderScale)));
     h_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(Screen::height()) * q.renderScale)));
-    float aspect = static_cast<float>(windowW) / static_cast<float>(windowH);
-    ViewFrustum frustum(cam, aspect);
-    viewProj_ = frustum.viewProjection;
-    cameraPos_ = frustum.cameraPosition;
+    ViewFrustum frustum(cam, static_cast<float>(windowW) / static_cast<float>(windowH));
     clear_[0] = cam.backgroundColor.r, clear_[1] = cam.backgroundColor.g, clear_[2] = cam.backgroundColor.b;
-
     const RenderSettings* found = RenderSettings::Find(scene);
     RenderSettings defaults;
     const RenderSettings& rs = found ? *found : defaults;
-    Color amb = rs.EffectiveAmbient();
-    ambient_[0] = LinearValue(amb.r), ambient_[1] = LinearValue(amb.g), ambient_[2] = LinearValue(amb.b);
-    if (rs.fog && rs.fogDensity > 0)
-        fog_[0] = LinearValue(rs.fogColor.r), fog_[1] = LinearValue(rs.fogColor.g),
-        fog_[2] = LinearValue(rs.fogColor.b), fog_[3] = rs.fogDensity;
-    else
-        fog_[0] = fog_[1] = fog_[2] = fog_[3] = 0;
-    emissionScale_ = rs.emissionScale;
+    bool lightsOn = rs.lightmapSet != RenderSettings::kLightsOff;
 
-    GatherFrameLights(scene, lights_);
-    int shadowIndex = -1;
-    if (q.shadows)
-        for (int i = 0; i < static_cast<int>(lights_.size()); ++i)
-            if (lights_[static_cast<size_t>(i)].type == LightType::Spot &&
-                (shadowIndex < 0 ||
-                 lights_[static_cast<size_t>(i)].intensity > lights_[static_cast<size_t>(shadowIndex)].intensity))
-                shadowIndex = i;
-
-    struct Visible {
-        MeshRenderer* renderer;
-        const MeshData* mesh;
-        float distance;
+    LightRoles roles;
+    roles.Assign(scene);
+    StaticWorld world;
+    world.Gather(scene, roles);
+    if (baked) world.SetBaked(*baked);
+    FrameLights lights;
+    lights.Gather(scene, roles, lightsOn, q.shadows);
+    int caster = lights.shadowCaster < kFrameLights ? lights.shadowCaster : -1;
+    if (caster >= 0) shadowMatrix_ = ShadowMatrixFor(lights.lights[static_cast<size_t>(caster)]);
+    FillFrameBlock(block_, frustum.cameraPosition, frustum.viewProjection, shadowMatrix_, rs, lights, lightsOn);
+    auto usable = [](const std::vector<int>& list) {
+        std::vector<int> out;
+        for (int i : list)
+            if (i < kFrameLights) out.push_back(i);
+        return out;
     };
-    std::vector<Visible> visible;
-    std::vector<MeshRenderer*> casters;
-    const FrameLight* caster = shadowIndex >= 0 ? &lights_[static_cast<size_t>(shadowIndex)] : nullptr;
-    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->enabled) continue;
+    std::vector<int> cellLights = usable(world.baked() ? lights.bakedStatic : lights.plainStatic);
+    std::vector<int> objectLights = usable(lights.objects);
+    int limit = std::clamp(q.pixelLightCount, 0, kMaxLights);
+    LightChooser chooser;
+
+    groups_.clear();
+    // Every draw on its own first; once they are in order, neighbours that share everything merge.
+    auto groupFor = [&](const Program* p, bool cells, const Material* m, float glow, std::vector<int> list,
+                        float distance) -> Group& {
+        Group g;
+        g.program = p, g.cells = cells, g.material = m, g.glow = glow, g.lights = std::move(list);
+        g.distance = distance;
+        groups_.push_back(std::move(g));
+        return groups_.back();
+    };
+    triangles_ = 0;
+
+    // Static geometry: the visible cells as they are, in one buffer.
+    std::vector<float> cellVertices;
+    std::vector<float> depthVertices;
+    std::vector<uint32_t> depthIndices;
+    const FrameLight* casterLight = caster >= 0 ? &lights.lights[static_cast<size_t>(caster)] : nullptr;
+    std::vector<const StaticCell*> cells;
+    for (const StaticCell& c : world.cells()) cells.push_back(&c);
+    std::stable_sort(cells.begin(), cells.end(), [&](const StaticCell* a, const StaticCell* b) {
+        return DistanceToBox(frustum.cameraPosition, a->boundsMin, a->boundsMax) <
+               DistanceToBox(frustum.cameraPosition, b->boundsMin, b->boundsMax);
+    });
+    for (const StaticCell* cell : cells) {
+        const StaticCell& c = *cell;
+        if (casterLight && DistanceToBox(casterLight->position, c.boundsMin, c.boundsMax) <= casterLight->range) {
+            uint32_t base = static_cast<uint32_t>(depthVertices.size() / 3);
+            depthVertices.insert(depthVertices.end(), c.depthVertices.begin(), c.depthVertices.end());
+            for (uint32_t i : c.depthIndices) depthIndices.push_back(base + i);
+        }
+        if (c.indices.empty() || !frustum.Sees(c.centre, c.radius, 0)) continue;
+        int chosen[kMaxLights];
+        int n = chooser.Choose(lights.lights, cellLights, c.centre, c.radius, limit, caster, chosen);
+        const Program* p = ProgramFor(true, world.baked(), 0, n, caster >= 0 && n > 0 && chosen[0] == caster,
+                                      q.specular);
+        Group& g = groupFor(p, true, nullptr, 1, std::vector<int>(chosen, chosen + n),
+                            DistanceToBox(frustum.cameraPosition, c.boundsMin, c.boundsMax));
+        uint32_t base = static_cast<uint32_t>(cellVertices.size() / StaticVertexLayout::kFloats);
+        cellVertices.insert(cellVertices.end(), c.vertices.begin(), c.vertices.end());
+        for (uint32_t i : c.indices) g.indices.push_back(base + i);
+        triangles_ += static_cast<int>(c.indices.size() / 3);
+    }
+
+    // Moving objects, already in world space.
+    std::vector<float> objectVertices;
+    // Nearest first inside each draw as well.
+    std::vector<std::pair<float, MeshRenderer*>> byDistance;
+    for (MeshRenderer* r : scene.Live<MeshRenderer>()) {
+        Vector3 centre;
+        float radius;
+        r->WorldBounds(centre, radius);
+        byDistance.push_back({std::max(0.0f, Vector3::Distance(frustum.cameraPosition, centre) - radius), r});
+    }
+    std::stable_sort(byDistance.begin(), byDistance.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto [distanceToObject, r] : byDistance) {
+        if (!r->enabled || world.IsMerged(r)) continue;
         const MeshData* mesh = BuiltinMesh(r->mesh);
         if (!mesh) continue;
         Vector3 centre;
         float radius;
         r->WorldBounds(centre, radius);
-        if (caster && Vector3::Distance(centre, caster->position) - radius <= caster->range) casters.push_back(r);
-        if (frustum.Sees(centre, radius, r->gameObject().layer))
-            visible.push_back({r, mesh, Vector3::Distance(centre, cameraPos_)});
-    }
-    std::stable_sort(visible.begin(), visible.end(),
-                     [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
-
-    // World-space vertices of every object that is drawn or casts a shadow, each object once.
-    std::vector<float> vertices;
-    std::map<MeshRenderer*, uint32_t> base;
-    auto place = [&](MeshRenderer* r, const MeshData& mesh) {
-        auto it = base.find(r);
-        if (it != base.end()) return it->second;
-        uint32_t first = static_cast<uint32_t>(vertices.size() / MeshData::kFloatsPerVertex);
+        bool casts = casterLight && Vector3::Distance(centre, casterLight->position) - radius <= casterLight->range;
+        bool seen = frustum.Sees(centre, radius, r->gameObject().layer);
+        if (!casts && !seen) continue;
+        uint32_t base = static_cast<uint32_t>(objectVertices.size() / kObjectFloats);
         const Transform& t = r->transform();
         Matrix4 model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
         Vector3 s = t.lossyScale();
         Vector3 inv{s.x != 0 ? 1 / (s.x * s.x) : 0, s.y != 0 ? 1 / (s.y * s.y) : 0, s.z != 0 ? 1 / (s.z * s.z) : 0};
-        for (size_t i = 0; i < mesh.vertexCount(); ++i) {
-            Vector3 p = model.MultiplyPoint(mesh.Position(i));
-            Vector3 n0 = mesh.Normal(i);
+        for (size_t i = 0; i < mesh->vertexCount(); ++i) {
+            Vector3 p = model.MultiplyPoint(mesh->Position(i));
+            Vector3 n0 = mesh->Normal(i);
             // The inverse transpose of rotation times scale: the renderer's normal matrix.
-            Vector3 n{0, 0, 0};
             float c[3] = {n0.x * inv.x, n0.y * inv.y, n0.z * inv.z};
+            Vector3 n{0, 0, 0};
             for (int col = 0; col < 3; ++col) {
                 n.x += model.at(0, col) * c[col];
                 n.y += model.at(1, col) * c[col];
                 n.z += model.at(2, col) * c[col];
             }
-            const float* uv = &mesh.vertices[i * MeshData::kFloatsPerVertex + 6];
-            vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv[0], uv[1]});
+            const float* uv = &mesh->vertices[i * MeshData::kFloatsPerVertex + 6];
+            objectVertices.insert(objectVertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv[0], uv[1]});
         }
-        base.emplace(r, first);
-        return first;
-    };
-
-    groups_.clear();
-    std::map<std::tuple<const Material*, std::vector<int>, int>, size_t> byKey;
-    LightChooser chooser;
-    int limit = std::clamp(q.pixelLightCount, 0, kMaxLights);
-    triangles_ = 0;
-    for (const Visible& v : visible) {
-        uint32_t first = place(v.renderer, *v.mesh);
-        Vector3 centre;
-        float radius;
-        v.renderer->WorldBounds(centre, radius);
-        int chosen[kMaxLights];
-        int n = chooser.Choose(lights_, centre, radius, limit, chosen);
-        // The order of an object's lights does not change its colour; the shadow caster goes first.
-        int slot = -1;
-        for (int i = 0; i < n; ++i)
-            if (chosen[i] == shadowIndex) std::swap(chosen[0], chosen[i]), slot = 0;
-        std::vector<int> list(chosen, chosen + n);
-        const auto& materials = v.renderer->materials;
-        for (size_t sub = 0; sub < v.mesh->submeshes.size(); ++sub) {
-            const Material* m = materials.empty() ? nullptr : materials[std::min(sub, materials.size() - 1)].get();
-            if (!m) m = &fallback_;
-            auto key = std::make_tuple(m, list, slot);
-            auto it = byKey.find(key);
-            if (it == byKey.end()) {
-                it = byKey.emplace(key, groups_.size()).first;
-                Group g;
-                int mode = m->texture == TextureKind::None ? 0 : (m->texture == TextureKind::Image ? 2 : 1);
-                if (m->texture == TextureKind::Image && !m->image) mode = 0;
-                g.program = ProgramFor(n, mode, slot == 0);
-                g.material = m, g.lights = list, g.shadowSlot = slot, g.distance = v.distance;
-                groups_.push_back(std::move(g));
+        if (casts) {
+            uint32_t depthBase = static_cast<uint32_t>(depthVertices.size() / 3);
+            for (size_t i = 0; i < mesh->vertexCount(); ++i) {
+                const float* v = &objectVertices[(base + i) * kObjectFloats];
+                depthVertices.insert(depthVertices.end(), {v[0], v[1], v[2]});
             }
-            Group& g = groups_[it->second];
-            const MeshData::Submesh& sm = v.mesh->submeshes[sub];
-            for (uint32_t i = 0; i < sm.count; ++i) g.indices.push_back(first + v.mesh->indices[sm.first + i]);
+            for (uint32_t i : mesh->indices) depthIndices.push_back(depthBase + i);
+        }
+        if (!seen) continue;
+        int chosen[kMaxLights];
+        int n = chooser.Choose(lights.lights, objectLights, centre, radius, limit, caster, chosen);
+        bool shadowed = caster >= 0 && n > 0 && chosen[0] == caster;
+        float glow = 1;
+        for (const auto& m : r->materials)
+            if (m && m->emissive()) glow = FixtureGlow(*r, roles, lightsOn);
+        float distance = std::max(0.0f, Vector3::Distance(frustum.cameraPosition, centre) - radius);
+        for (size_t sub = 0; sub < mesh->submeshes.size(); ++sub) {
+            const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(sub, r->materials.size() - 1)].get();
+            if (!m) m = &fallback_;
+            const Program* p = ProgramFor(false, false, TexModeOf(*m), n, shadowed, q.specular);
+            Group& g = groupFor(p, false, m, glow, std::vector<int>(chosen, chosen + n), distance);
+            const MeshData::Submesh& sm = mesh->submeshes[sub];
+            for (uint32_t i = 0; i < sm.count; ++i) g.indices.push_back(base + mesh->indices[sm.first + i]);
             triangles_ += static_cast<int>(sm.count / 3);
         }
     }
-    std::vector<uint32_t> shadowIndices;
-    for (MeshRenderer* r : casters) {
-        const MeshData* mesh = BuiltinMesh(r->mesh);
-        uint32_t first = place(r, *mesh);
-        for (uint32_t i : mesh->indices) shadowIndices.push_back(first + i);
-    }
-    shadowCount_ = static_cast<GLsizei>(shadowIndices.size());
+    shadowCount_ = casterLight ? static_cast<GLsizei>(depthIndices.size()) : 0;
 
-    // Groups are drawn by their nearest object, nearest first; so are the objects inside a group.
-    std::stable_sort(groups_.begin(), groups_.end(),
-                     [](const Group& a, const Group& b) { return a.distance < b.distance; });
+    std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.distance < b.distance; });
+    // Textures made in the middle of a frame slow down every later frame that samples them (the
+    // software rasteriser keeps synchronising on them), so they are all made here.
+    for (const Group& g : groups_)
+        if (g.material && TexModeOf(*g.material)) TextureFor(*g.material);
+    std::vector<Group> merged;
     std::vector<uint32_t> indices;
     for (Group& g : groups_) {
-        g.first = static_cast<uint32_t>(indices.size());
-        g.count = static_cast<uint32_t>(g.indices.size());
-        indices.insert(indices.end(), g.indices.begin(), g.indices.end());
-        g.indices.clear();
-        g.indices.shrink_to_fit();
+        bool same = !merged.empty() && merged.back().program == g.program && merged.back().cells == g.cells &&
+                    merged.back().material == g.material && merged.back().glow == g.glow &&
+                    merged.back().lights == g.lights;
+        if (!same) {
+            merged.push_back(std::move(g));
+            merged.back().first = static_cast<uint32_t>(indices.size());
+            merged.back().count = 0;
+        }
+        Group& into = merged.back();
+        const std::vector<uint32_t>& add = same ? g.indices : into.indices;
+        indices.insert(indices.end(), add.begin(), add.end());
+        into.count += static_cast<uint32_t>(add.size());
+        if (!same) into.indices = {};
     }
+    groups_ = std::move(merged);
 
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glGenBuffers(1, &vbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STATIC_DRAW);
-    for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, nullptr);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(12));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(24));
     glGenBuffers(1, &ebo_);
+    glGenVertexArrays(1, &cellVao_);
+    glBindVertexArray(cellVao_);
+    glGenBuffers(1, &cellVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, cellVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cellVertices.size() * sizeof(float)), cellVertices.data(),
+                 GL_STATIC_DRAW);
+    using L = StaticVertexLayout;
+    const int nf = L::kFloats;
+    Attrib(0, 3, nf, L::kPosition), Attrib(1, 3, nf, L::kNormal), Attrib(2, 4, nf, L::kAlbedo);
+    Attrib(3, 2, nf, L::kSurface), Attrib(4, 4, nf, L::kEmission), Attrib(5, 3, nf, L::kBakedOn);
+    Attrib(6, 3, nf, L::kBakedOff), Attrib(7, 3, nf, L::kMoon), Attrib(8, 1, nf, L::kOcclusion);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &shadowEbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shadowEbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowIndices.size() * sizeof(uint32_t)),
-                 shadowIndices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glGenVertexArrays(1, &objectVao_);
+    glBindVertexArray(objectVao_);
+    glGenBuffers(1, &objectVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, objectVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(objectVertices.size() * sizeof(float)),
+                 objectVertices.data(), GL_STATIC_DRAW);
+    Attrib(0, 3, kObjectFloats, 0), Attrib(1, 3, kObjectFloats, 3), Attrib(2, 2, kObjectFloats, 6);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    glGenVertexArrays(1, &depthVao_);
+    glBindVertexArray(depthVao_);
+    glGenBuffers(1, &depthVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, depthVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(depthVertices.size() * sizeof(float)), depthVertices.data(),
+                 GL_STATIC_DRAW);
+    Attrib(0, 3, 3, 0);
+    glGenBuffers(1, &depthEbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, depthEbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(depthIndices.size() * sizeof(uint32_t)),
+                 depthIndices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
+
+    glGenBuffers(1, &ubo_);
+    glBindBuffer(GL_UNIFORM_BUFFER, ubo_);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), &block_, GL_STATIC_DRAW);
 
     glGenFramebuffers(1, &fbo_);
     glGenTextures(1, &color_);
     glBindTexture(GL_TEXTURE_2D, color_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w_, h_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     DepthTexture(depth_, w_, h_, false);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
@@ -302,24 +396,14 @@ void RawDraw::Build(const Scene& scene, const Camera& cam, int level, int window
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
-    if (caster) {
-        const FrameLight& l = *caster;
-        float angle = std::acos(l.cosHalf) * 2.0f * kRad2Deg;
-        shadowMatrix_ = Matrix4::Perspective(std::min(angle + 2.0f, 170.0f), 1.0f, 0.05f, l.range) *
-                        Matrix4::View(l.position, Quaternion::LookRotation(l.direction));
-    } else {
-        shadowCount_ = 0;
-    }
-
-    Matrix4 identity;
     glUseProgram(shadow_);
-    glUniformMatrix4fv(U(shadow_, "uModel"), 1, GL_FALSE, identity.m);
+    Matrix4 identity;
+    glUniformMatrix4fv(glGetUniformLocation(shadow_, "uModel"), 1, GL_FALSE, identity.m);
+    glUniformMatrix4fv(glGetUniformLocation(shadow_, "uLightViewProj"), 1, GL_FALSE, shadowMatrix_.m);
     glUseProgram(0);
 }
 
 void RawDraw::Draw() {
-    glBindVertexArray(vao_);
     if (shadowCount_ > 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, kShadowSize, kShadowSize);
@@ -330,10 +414,8 @@ void RawDraw::Draw() {
         glPolygonOffset(2.0f, 4.0f);
         glDisable(GL_CULL_FACE);
         glUseProgram(shadow_);
-        glUniformMatrix4fv(U(shadow_, "uLightViewProj"), 1, GL_FALSE, shadowMatrix_.m);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shadowEbo_);
+        glBindVertexArray(depthVao_);
         glDrawElements(GL_TRIANGLES, shadowCount_, GL_UNSIGNED_INT, nullptr);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -347,61 +429,44 @@ void RawDraw::Draw() {
     glDisable(GL_BLEND);
     glClearColor(clear_[0], clear_[1], clear_[2], 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, ubo_);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_);
     glActiveTexture(GL_TEXTURE0);
-    for (auto& [key, program] : programs_) {
-        GLuint p = program.id;
-        glUseProgram(p);
-        glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, viewProj_.m);
-        glUniformMatrix4fv(U(p, "uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.m);
-        glUniform3f(U(p, "uCameraPos"), cameraPos_.x, cameraPos_.y, cameraPos_.z);
-        glUniform3fv(U(p, "uAmbient"), 1, ambient_);
-        glUniform4fv(U(p, "uFog"), 1, fog_);
-    }
     const Program* program = nullptr;
-    const Material* lastMaterial = nullptr;
-    const std::vector<int>* lastLights = nullptr;
+    const Material* material = nullptr;
+    float glow = -1;
+    GLuint bound = 0;
+    const std::vector<int>* lights = nullptr;
+    int vao = -1;
     for (const Group& g : groups_) {
         if (g.program != program) {
             program = g.program;
             glUseProgram(program->id);
-            lastMaterial = nullptr, lastLights = nullptr;
+            material = nullptr, lights = nullptr;
         }
-        if (g.material != lastMaterial) {
+        if (static_cast<int>(g.cells) != vao) {
+            vao = g.cells;
+            glBindVertexArray(g.cells ? cellVao_ : objectVao_);
+        }
+        if (!g.cells && (g.material != material || g.glow != glow)) {
             const Material& m = *g.material;
             glUniform4f(program->baseColor, LinearValue(m.baseColor.r), LinearValue(m.baseColor.g),
                         LinearValue(m.baseColor.b), m.baseColor.a);
-            float e = emissionScale_;
+            float e = g.glow * block_.moon[3];
             glUniform3f(program->emission, LinearValue(m.emission.r) * e, LinearValue(m.emission.g) * e,
                         LinearValue(m.emission.b) * e);
             glUniform1f(program->smoothness, m.smoothness);
             glUniform1f(program->tiling, m.tiling);
-            bool textured = m.texture != TextureKind::None && (m.texture != TextureKind::Image || m.image);
-            glBindTexture(GL_TEXTURE_2D, textured ? TextureFor(m) : white_);
-            lastMaterial = g.material;
+            GLuint tex = TexModeOf(m) ? TextureFor(m) : white_;
+            if (tex != bound) glBindTexture(GL_TEXTURE_2D, bound = tex);
+            material = g.material, glow = g.glow;
         }
-        if (!lastLights || *lastLights != g.lights) {
-            float a[kMaxLights * 4], b[kMaxLights * 4], c[kMaxLights * 4];
-            int n = static_cast<int>(g.lights.size());
-            for (int i = 0; i < n; ++i) {
-                const FrameLight& l = lights_[static_cast<size_t>(g.lights[static_cast<size_t>(i)])];
-                Vector3 p = l.type == LightType::Directional ? -l.direction : l.position;
-                float type = l.type == LightType::Directional ? 0.0f : (l.type == LightType::Point ? 1.0f : 2.0f);
-                float* pa = a + i * 4;
-                pa[0] = p.x, pa[1] = p.y, pa[2] = p.z, pa[3] = type;
-                float* pb = b + i * 4;
-                pb[0] = l.r, pb[1] = l.g, pb[2] = l.b, pb[3] = l.range;
-                float* pc = c + i * 4;
-                pc[0] = l.direction.x, pc[1] = l.direction.y, pc[2] = l.direction.z, pc[3] = l.cosHalf;
-            }
-            if (n > 0) {
-                glUniform4fv(program->posType, n, a);
-                glUniform4fv(program->colorRange, n, b);
-                glUniform4fv(program->spot, n, c);
-            }
-            lastLights = &g.lights;
+        if (!lights || *lights != g.lights) {
+            if (!g.lights.empty()) glUniform1iv(program->lightIndex, static_cast<GLsizei>(g.lights.size()), g.lights.data());
+            lights = &g.lights;
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(g.first) * sizeof(uint32_t)));

@@ -20,6 +20,7 @@ using namespace engine;
 int main(int argc, char** argv) {
     std::string sceneName = "house", shot;
     int level = 3, frames = 60;
+    bool engineToo = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool more = i + 1 < argc;
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
             frames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--screenshot" && more)
             shot = argv[++i];
+        else if (a == "--renderer")
+            engineToo = true;
         else {
             std::cerr << "usage: bench_rawdraw [--scene house|boxes|FILE] [--quality 0-5] [--frames K] "
                          "[--screenshot FILE]\n";
@@ -46,6 +49,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto scene = bench::OpenBenchScene(sceneName);
+    auto timeRenderer = [&] {
+        // The same frame drawn by the renderer, for comparison.
+        QualitySettings::SetQualityLevel(level);
+        RenderSystem render(std::filesystem::path(DUSK_SOURCE_ROOT) / "data" / "shaders");
+        render.SetWindowSize(window->drawableWidth(), window->drawableHeight());
+        for (int i = 0; i < 3; ++i) render.Draw(*scene->engine->activeScene());
+        glFinish();
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) render.Draw(*scene->engine->activeScene());
+        glFinish();
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / frames;
+        std::cout << "renderer: " << ms << " ms a frame\n";
+        render.Shutdown();
+    };
+    if (engineToo) timeRenderer();
     bench::RawDraw raw(std::filesystem::path(DUSK_SOURCE_ROOT) / "data" / "shaders");
     raw.Build(*scene->engine->activeScene(), *scene->camera, level, window->drawableWidth(),
               window->drawableHeight());
@@ -56,7 +74,7 @@ int main(int argc, char** argv) {
     glFinish();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / frames;
     std::cout << sceneName << " at " << QualitySettings::Level(level).name << ": " << raw.triangles()
-              << " triangles in " << raw.groups() << " draws at " << raw.renderWidth() << "x" << raw.renderHeight()
+              << " triangles in " << raw.draws() << " draws at " << raw.renderWidth() << "x" << raw.renderHeight()
               << ", " << ms << " ms a frame\n";
     if (!shot.empty()) {
         // The reference draws into the back buffer; read it before anything else does.

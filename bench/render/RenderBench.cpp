@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +42,13 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
+// Processor time of the calling thread: the main thread's share of a frame.
+double ThreadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Mean difference of two pictures of the same size, per colour channel, 0 to 255.
 double MeanDifference(const TextureImage& a, const TextureImage& b) {
     double sum = 0;
@@ -60,10 +69,12 @@ void BM_Frame(benchmark::State& state, Measured* m, int level) {
     m->raw->Draw();
     TextureImage rawShot = m->render->ReadPixels();
     glFinish();
-    double engineTime = 0, rawTime = 0;
+    double engineTime = 0, rawTime = 0, engineCpu = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        double c0 = ThreadSeconds();
         m->render->Draw(scene);
+        engineCpu += ThreadSeconds() - c0;
         glFinish();
         auto t1 = std::chrono::steady_clock::now();
         m->raw->Draw();
@@ -76,11 +87,12 @@ void BM_Frame(benchmark::State& state, Measured* m, int level) {
     state.SetLabel(QualitySettings::current().name);
     state.counters["engine_ms"] = engineTime / n * 1e3;
     state.counters["raw_ms"] = rawTime / n * 1e3;
+    // The main thread's part of the renderer's frame, up to the last GL call.
+    state.counters["engine_cpu_ms"] = engineCpu / n * 1e3;
     state.counters["x_raw"] = rawTime > 0 ? engineTime / rawTime : 0;
-    state.counters["drawn"] = m->render->stats().objectsDrawn;
     state.counters["draws"] = m->render->stats().drawCalls;
     state.counters["raw_tris"] = m->raw->triangles();
-    state.counters["raw_draws"] = m->raw->groups();
+    state.counters["raw_draws"] = m->raw->draws();
     state.counters["pixel_diff"] = MeanDifference(engineShot, rawShot);
 }
 

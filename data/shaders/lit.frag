@@ -1,52 +1,55 @@
 // Forward shading with per-pixel lights. Colours arrive linear; the result is written gamma encoded.
 //
-// Variants: without defines the light count, texture mode and shadow slot are uniforms. A variant
-// fixes them at compile time, which lets the compiler drop what a draw does not use:
-//   LIGHT_COUNT n   exactly n lights
-//   TEX_MODE m      0 none, 1 procedural from world position, 2 mesh coordinates
+// Each draw is one variant, fixed at compile time so that the compiler drops what it does not use:
+//   STATIC_BATCH    merged static geometry (material per vertex), else a moving object
+//   LIGHT_COUNT n   n per-pixel lights, taken from the frame's list by uLightIndex
+//   TEX_MODE m      moving objects: 0 none, 1 procedural from world position, 2 mesh coordinates
 //   SPECULAR 0|1    highlights
-//   SHADOWED 0|1    light 0 casts the shadow
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-
-out vec4 fragColor;
-
-#define MAX_LIGHTS 8
-
-uniform vec3 uCameraPos;
-uniform vec4 uBaseColor;
-uniform vec3 uEmission;
-uniform float uSmoothness;
-uniform int uTexMode;  // 0 none, 1 procedural mapped from world position, 2 mesh coordinates
-uniform float uTiling;
-uniform sampler2D uTexture;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPosType[MAX_LIGHTS];     // xyz position, or direction towards the light; w type
-uniform vec4 uLightColorRange[MAX_LIGHTS];  // rgb colour times intensity, w range
-uniform vec4 uLightSpot[MAX_LIGHTS];        // xyz spot direction, w cosine of the half angle
-uniform vec4 uFog;                          // rgb colour, a density (0: no fog)
-uniform int uShadowSlot;                    // which of this object's lights casts shadows, -1 none
-uniform mat4 uShadowMatrix;
-uniform highp sampler2DShadow uShadowMap;
+//   SHADOWED 0|1    light 0 casts the shadow of the shadow map
+#include "frame.glsl"
 
 #ifndef LIGHT_COUNT
-#define LIGHT_COUNT uLightCount
+#define LIGHT_COUNT 0
 #endif
 #ifndef TEX_MODE
-#define TEX_MODE uTexMode
+#define TEX_MODE 0
 #endif
 #ifndef SPECULAR
 #define SPECULAR 1
 #endif
-#ifdef SHADOWED
-#define CASTS_SHADOW(i) (SHADOWED == 1 && i == 0)
-#else
-#define CASTS_SHADOW(i) (i == uShadowSlot)
+#ifndef SHADOWED
+#define SHADOWED 0
 #endif
 
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vLight;
+#ifdef STATIC_BATCH
+in vec3 vAlbedo;
+flat in float vLayer;
+in vec2 vSurface;
+in vec3 vEmission;
+uniform highp sampler2DArray uTextures;  // the procedural surfaces, one layer each
+#else
+in vec2 vUV;
+uniform vec4 uBaseColor;
+uniform vec3 uEmission;
+uniform float uSmoothness;
+uniform float uTiling;
+uniform sampler2D uTexture;
+#endif
+uniform int uLightIndex[8];
+uniform highp sampler2DShadow uShadowMap;
+
+out vec4 fragColor;
+
 vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
+
+// Walls and floors of any size keep the same texel density.
+vec2 WorldUV(vec3 n) {
+    vec3 an = abs(n);
+    return (an.x > an.y && an.x > an.z) ? vWorld.zy : ((an.y > an.z) ? vWorld.xz : vWorld.xy);
+}
 
 // 1 lit, 0 in shadow; four filtered taps soften the edge.
 float Shadow() {
@@ -65,23 +68,31 @@ float Shadow() {
 
 void main() {
     vec3 n = normalize(vNormal);
+#ifdef STATIC_BATCH
+    vec3 albedo = vAlbedo;
+    if (vLayer >= 0.0) albedo *= ToLinear(texture(uTextures, vec3(WorldUV(n) * vSurface.x, vLayer)).rgb);
+    float smoothness = vSurface.y;
+    vec3 emission = vEmission;
+#else
     vec3 albedo = uBaseColor.rgb;
-    if (TEX_MODE == 1) {
-        // Walls and floors of any size keep the same texel density.
-        vec3 an = abs(n);
-        vec2 uv = (an.x > an.y && an.x > an.z) ? vWorld.zy : ((an.y > an.z) ? vWorld.xz : vWorld.xy);
-        albedo *= ToLinear(texture(uTexture, uv * uTiling).rgb);
-    } else if (TEX_MODE == 2) {
-        albedo *= ToLinear(texture(uTexture, vUV).rgb);
-    }
+#if TEX_MODE == 1
+    albedo *= ToLinear(texture(uTexture, WorldUV(n) * uTiling).rgb);
+#elif TEX_MODE == 2
+    albedo *= ToLinear(texture(uTexture, vUV).rgb);
+#endif
+    float smoothness = uSmoothness;
+    vec3 emission = uEmission;
+#endif
 
-    vec3 toEye = normalize(uCameraPos - vWorld);
-    vec3 diffuse = uAmbient;
+    vec3 diffuse = vLight;
     vec3 specular = vec3(0.0);
-    float shininess = mix(8.0, 96.0, uSmoothness);
+#if LIGHT_COUNT > 0
+    vec3 toEye = normalize(uCameraPos.xyz - vWorld);
+    float shininess = mix(8.0, 96.0, smoothness);
     for (int i = 0; i < LIGHT_COUNT; ++i) {
-        vec4 pt = uLightPosType[i];
-        vec4 cr = uLightColorRange[i];
+        int k = uLightIndex[i];
+        vec4 pt = uLightPosType[k];
+        vec4 cr = uLightColorRange[k];
         vec3 l;
         float att = 1.0;
         if (pt.w < 0.5) {
@@ -94,23 +105,28 @@ void main() {
             float edge = clamp(1.0 - x * x * x * x, 0.0, 1.0);
             att = edge * edge / (1.0 + 25.0 * x * x);
             if (pt.w > 1.5) {
-                vec4 s = uLightSpot[i];
+                vec4 s = uLightSpot[k];
                 float c = dot(-l, s.xyz);
                 att *= smoothstep(s.w, mix(s.w, 1.0, 0.3), c);
-                if (CASTS_SHADOW(i) && att > 0.0) att *= Shadow();
+#if SHADOWED == 1
+                if (i == 0 && att > 0.0) att *= Shadow();
+#endif
             }
         }
         float ndl = max(dot(n, l), 0.0);
         diffuse += cr.rgb * (ndl * att);
-        if (SPECULAR == 1 && ndl > 0.0) {
+#if SPECULAR == 1
+        if (ndl > 0.0) {
             vec3 h = normalize(l + toEye);
-            specular += cr.rgb * (pow(max(dot(n, h), 0.0), shininess) * uSmoothness * att);
+            specular += cr.rgb * (pow(max(dot(n, h), 0.0), shininess) * smoothness * att);
         }
+#endif
     }
+#endif
 
-    vec3 color = albedo * diffuse + specular + uEmission;
+    vec3 color = albedo * diffuse + specular + emission;
     if (uFog.a > 0.0) {
-        float fd = uFog.a * length(uCameraPos - vWorld);
+        float fd = uFog.a * length(uCameraPos.xyz - vWorld);
         color = mix(uFog.rgb, color, clamp(exp(-fd * fd), 0.0, 1.0));
     }
     fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);

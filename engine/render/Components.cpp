@@ -57,6 +57,8 @@ void Light::Describe(TypeBuilder<Light>& t) {
     t.Field("intensity", &Light::intensity);
     t.Field("range", &Light::range);
     t.Field("spotAngle", &Light::spotAngle);
+    t.Field("bake", &Light::bake);
+    t.Field("mains", &Light::mains);
 }
 
 // ---- MeshRenderer -------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/render/LayerCulling.h"
+#include "engine/render/LightRoles.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace engine {
 
@@ -31,6 +33,52 @@ void GatherFrameLights(const Scene& scene, std::vector<FrameLight>& out) {
     out.clear();
     for (Light* l : scene.Live<Light>())
         if (l->intensity > 0) out.push_back(MakeFrameLight(*l));
+}
+
+void FrameLights::Gather(const Scene& scene, const LightRoles& roles, bool lightsOn, bool shadows) {
+    lights.clear(), bakedStatic.clear(), plainStatic.clear(), objects.clear();
+    moon = shadowCaster = -1;
+    for (Light* l : scene.Live<Light>()) {
+        if (l->intensity <= 0) continue;
+        LightRole role = roles.RoleOf(*l);
+        bool directional = l->type == LightType::Directional;
+        if (role != LightRole::Dynamic && l->mains && !directional && !lightsOn) continue;
+        int i = static_cast<int>(lights.size());
+        lights.push_back(MakeFrameLight(*l));
+        plainStatic.push_back(i);
+        if (role == LightRole::Dynamic) bakedStatic.push_back(i);
+        if (role != LightRole::Baked) objects.push_back(i);
+        if (directional && role != LightRole::Dynamic && moon < 0) moon = i;
+        if (shadows && l->type == LightType::Spot &&
+            (shadowCaster < 0 || l->intensity > lights[static_cast<size_t>(shadowCaster)].intensity))
+            shadowCaster = i;
+    }
+}
+
+int LightChooser::Choose(const std::vector<FrameLight>& lights, const std::vector<int>& candidates,
+                         Vector3 centre, float radius, int limit, int shadowCaster, int* out) {
+    scored_.clear();
+    for (int i : candidates) {
+        float s = Score(lights[static_cast<size_t>(i)], centre, radius);
+        if (s >= 0) scored_.push_back({s, i});
+    }
+    int n = std::clamp(limit, 0, static_cast<int>(scored_.size()));
+    std::partial_sort(scored_.begin(), scored_.begin() + n, scored_.end(),
+                      [](const Scored& a, const Scored& b) { return a.score > b.score; });
+    for (int i = 0; i < n; ++i) out[i] = scored_[static_cast<size_t>(i)].index;
+    for (int i = 1; i < n; ++i)
+        if (out[i] == shadowCaster) std::swap(out[0], out[i]);
+    return n;
+}
+
+float FixtureGlow(const MeshRenderer& r, const LightRoles& roles, bool lightsOn) {
+    for (const Transform* t = &r.transform(); t; t = t->parent()) {
+        const Light* l = t->gameObject().GetComponent<Light>();
+        if (!l || l->type == LightType::Directional) continue;
+        if (!roles.IsBaked(*l)) return l->enabled && l->gameObject().activeInHierarchy() ? 1.0f : 0.0f;
+        return l->mains && !lightsOn ? 0.0f : 1.0f;
+    }
+    return 1.0f;
 }
 
 float LightChooser::Score(const FrameLight& l, Vector3 centre, float radius) {

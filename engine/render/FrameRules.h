@@ -34,6 +34,28 @@ FrameLight MakeFrameLight(const Light& light);
 // The lights of the scene that give light: enabled, on an active object, with intensity above 0.
 void GatherFrameLights(const Scene& scene, std::vector<FrameLight>& out);
 
+class LightRoles;
+
+// The lights of one frame and which of them light what. A light on the mains that is baked goes out
+// with the lights-off set; static geometry with baked light takes only the lights that are never
+// baked; static geometry without baked light yet (the bake is still running) takes every light;
+// moving objects take every light that is not baked-only.
+struct FrameLights {
+    std::vector<FrameLight> lights;
+    std::vector<int> bakedStatic, plainStatic, objects;  // indices into `lights`
+    int moon = -1;  // the directional light whose colour the baked moonlight takes, or -1
+    int shadowCaster = -1;  // the strongest spot light, when the level has shadows
+
+    void Gather(const Scene& scene, const LightRoles& roles, bool lightsOn, bool shadows);
+};
+
+class MeshRenderer;
+
+// How much a moving object's emissive materials glow now (0 or 1): the fixture of a lamp (an object
+// at or below the lamp's own) goes dark with it. A baked lamp on the mains is lit in the lights-on
+// set only; a lamp drawn every frame, while its light is on.
+float FixtureGlow(const MeshRenderer& renderer, const LightRoles& roles, bool lightsOn);
+
 // Picks the lights that matter most for a sphere, best first.
 class LightChooser {
 public:
@@ -41,6 +63,10 @@ public:
     // cannot reach the sphere (beyond its range, or outside a spot's cone by more than the sphere's
     // angular size) is never chosen.
     int Choose(const std::vector<FrameLight>& lights, Vector3 centre, float radius, int limit, int* out);
+    // The same among the candidates only (indices into `lights`). The shadow caster, when chosen,
+    // comes first: the shaders give light 0 the shadow.
+    int Choose(const std::vector<FrameLight>& lights, const std::vector<int>& candidates, Vector3 centre,
+               float radius, int limit, int shadowCaster, int* out);
     // What a light adds at a sphere; negative when it cannot reach it.
     static float Score(const FrameLight& light, Vector3 centre, float radius);
 

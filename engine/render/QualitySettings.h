@@ -11,9 +11,10 @@ struct QualityLevel {
     std::string name;
     float renderScale;     // fraction of the screen resolution the 3D picture is drawn at
     bool shadows;          // spot-light shadows
-    int pixelLightCount;   // lights per object
-    bool effects;          // post effects (depth of field)
+    int pixelLightCount;   // per-pixel lights per object (baked light comes on top)
+    bool effects;          // post effects: depth of field, film grain, vignette
     float particleBudget;  // fraction of each particle system's particles drawn
+    bool specular;         // highlights of the per-pixel lights
 };
 
 class QualitySettings {

@@ -7,12 +7,13 @@ namespace engine {
 
 namespace {
 
-// Lower levels trade resolution and lights for speed; the upper levels add the post effects.
+// Lower levels trade resolution, lights and highlights for speed; the upper levels add the post
+// effects. At Fastest the picture is the baked light and the flashlight.
 const std::vector<QualityLevel>& Levels() {
     static const std::vector<QualityLevel> levels = {
-        {"Fastest", 0.5f, false, 1, false, 0.25f}, {"Fast", 0.6f, false, 2, false, 0.5f},
-        {"Simple", 0.75f, false, 3, false, 0.75f}, {"Good", 0.9f, true, 4, false, 1.0f},
-        {"Beautiful", 1.0f, true, 6, true, 1.0f},  {"Fantastic", 1.0f, true, 8, true, 1.0f},
+        {"Fastest", 0.5f, false, 1, false, 0.25f, false}, {"Fast", 0.6f, false, 2, false, 0.5f, false},
+        {"Simple", 0.75f, false, 3, false, 0.75f, true},  {"Good", 0.9f, true, 4, false, 1.0f, true},
+        {"Beautiful", 1.0f, true, 6, true, 1.0f, true},   {"Fantastic", 1.0f, true, 8, true, 1.0f, true},
     };
     return levels;
 }
