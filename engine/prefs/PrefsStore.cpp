@@ -557,6 +557,18 @@ bool PrefsStore::Open(const fs::path& file) {
     return true;
 }
 
+bool PrefsStore::LoadText(std::string_view text, std::string* problem) {
+    ValueMap loaded;
+    std::string why = ParseFile(text, loaded);
+    if (!why.empty()) {
+        if (problem) *problem = why;
+        return false;
+    }
+    values_ = std::move(loaded);
+    dirty_ = false;
+    return true;
+}
+
 int PrefsStore::GetInt(const std::string& key, int def) const {
     auto it = values_.find(key);
     if (it == values_.end()) return def;

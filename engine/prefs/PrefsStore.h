@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     // then says so, and the store stays in memory and refuses to save.
     bool Open(const std::filesystem::path& file);
     const std::string& openError() const { return openError_; }
+
+    // Replaces the contents with those of a file's text, leaving the file attachment alone. Returns
+    // false, with the reason in `problem`, and keeps the contents when the text does not read back.
+    bool LoadText(std::string_view text, std::string* problem = nullptr);
 
     // The file this store saves to; empty for an in-memory store.
     const std::filesystem::path& path() const { return path_; }
