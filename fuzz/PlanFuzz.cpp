@@ -9,9 +9,9 @@
 #include "engine/level/PlanData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (RegisterModuleTypes(), true);
-    (void)registered;
     static engine::Engine running(engine::EngineConfig{fuzz::SourceRoot()});
+    static const bool registered = (RegisterModuleTypes(running.types()), true);
+    (void)registered;
     const std::string text(fuzz::Text(data, size));
     try {
         engine::level::Plan plan = engine::level::ParsePlan(text, "fuzzed.yaml");
@@ -35,10 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)linked;
-    engine::Scene scene("fuzz", -1);
+    engine::Scene scene("fuzz", -1, &running.types());
     try {
         engine::LoadSceneText(scene, "objects:\n  - name: House\n    plan: fuzzed\n", "uses-plan.yaml",
-                              fuzz::Scratch(), engine::TypeRegistry::Global());
+                              fuzz::Scratch(), running.types());
         fuzz::Say("built");
     } catch (const engine::LoadError& e) {
         fuzz::Say(e.what());

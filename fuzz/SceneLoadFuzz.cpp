@@ -9,19 +9,19 @@
 #include "engine/core/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (RegisterModuleTypes(), true);
-    (void)registered;
     // Asset loaders find the data through the running engine.
     static engine::Engine running(engine::EngineConfig{fuzz::SourceRoot()});
+    static const bool registered = (RegisterModuleTypes(running.types()), true);
+    (void)registered;
     const std::string text(fuzz::Text(data, size));
-    engine::Scene scene("fuzz", -1);
+    engine::Scene scene("fuzz", -1, &running.types());
     try {
 #ifdef FUZZ_PREFAB
         fuzz::WriteFile(fuzz::Scratch() / "scenes" / "prefabs" / "fuzzed.yaml", text);
         engine::LoadSceneText(scene, "objects:\n  - prefab: fuzzed\n    name: Copy\n", "uses-prefab.yaml",
-                              fuzz::Scratch(), engine::TypeRegistry::Global());
+                              fuzz::Scratch(), running.types());
 #else
-        engine::LoadSceneText(scene, text, "fuzzed.yaml", fuzz::SourceRoot(), engine::TypeRegistry::Global());
+        engine::LoadSceneText(scene, text, "fuzzed.yaml", fuzz::SourceRoot(), running.types());
 #endif
         fuzz::Say("loaded");
     } catch (const engine::LoadError& e) {

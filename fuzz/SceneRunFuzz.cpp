@@ -9,8 +9,6 @@
 #include "engine/prefs/PrefsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (RegisterModuleTypes(), true);
-    (void)registered;
     static engine::PrefsStore prefs;
     static engine::Engine& engine = []() -> engine::Engine& {
         static engine::Engine e(engine::EngineConfig{fuzz::SourceRoot()}, &prefs);
@@ -21,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Scene& scene = engine.NewEmptyScene("fuzzed.yaml");
     try {
         engine::LoadSceneText(scene, std::string(fuzz::Text(data, size)), "fuzzed.yaml", fuzz::SourceRoot(),
-                              engine::TypeRegistry::Global());
+                              engine.types());
     } catch (const engine::LoadError& e) {
         fuzz::Say(e.what());
         return 0;

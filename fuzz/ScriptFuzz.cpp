@@ -2,6 +2,8 @@
 // ScriptError naming the line. Frames are budgeted, so that a script that asks for a billion of them
 // ends the input rather than the fuzzer.
 
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "FuzzCommon.h"
@@ -29,8 +31,6 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (RegisterModuleTypes(), true);
-    (void)registered;
     static engine::PrefsStore prefs;
     static engine::Engine& engine = []() -> engine::Engine& {
         static engine::Engine e(engine::EngineConfig{fuzz::SourceRoot()}, &prefs);
@@ -38,7 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return e;
     }();
     prefs.DeleteAll();
-    engine.LoadSceneFileNow(std::filesystem::path(FUZZ_DIR) / "stage.yaml");
+    try {
+        engine.LoadSceneFileNow(std::filesystem::path(FUZZ_DIR) / "stage.yaml");
+    } catch (const engine::LoadError& e) {
+        // The stage itself always loads: failing now means an earlier script changed what it is made of.
+        std::fprintf(stderr, "the stage no longer loads: %s\n", e.what());
+        std::abort();
+    }
     BudgetFrames frames;
     frames.left = 120;
     std::ostringstream out;
