@@ -1,5 +1,6 @@
 #pragma once
-// The keys of the preferences store and the scene numbers, shared by every subsystem.
+// The keys of the preferences store, the scene numbers and the kinds of the action prompt, shared by
+// every subsystem.
 // The skevan_ family belongs to the menu, the chapters and the advertisements; the pomby_ family to the
 // in-game dialogs only. Same-named keys of the two families are separate settings.
 
@@ -92,6 +93,33 @@ inline constexpr int Chapter2 = 3;
 inline constexpr int Chapter3 = 4;
 inline constexpr int Count = 5;
 }  // namespace Scenes
+
+// The kinds of the action prompt (MenuManager::ShowAction): each selects the action button's caption;
+// the first two also take the state (open or close, on or off).
+namespace Prompts {
+inline constexpr int OpenClose = 1;
+inline constexpr int OnOff = 2;
+inline constexpr int TakeBattery = 3;
+inline constexpr int TakeBronzeKey = 4;
+inline constexpr int TakeFuse = 5;
+inline constexpr int TakeFlashlight = 6;
+inline constexpr int TakeKey = 7;
+inline constexpr int InsertFuse = 8;
+inline constexpr int Use = 9;
+inline constexpr int Read = 10;
+inline constexpr int TakeGear = 11;
+inline constexpr int InsertGear = 12;
+inline constexpr int Missing = 13;
+inline constexpr int TakeWheel = 14;
+inline constexpr int InsertWheel = 15;
+inline constexpr int TakeBolt = 16;
+inline constexpr int InsertBolt = 17;
+inline constexpr int MissingBolt = 18;
+inline constexpr int TakeWire = 19;
+inline constexpr int InsertWire = 20;
+inline constexpr int Take = 21;
+inline constexpr int Insert = 22;
+}  // namespace Prompts
 
 // The name and tag of every scene's hub object.
 inline constexpr const char* kInternal = "Internal";
