@@ -1,8 +1,14 @@
 #pragma once
 // The player's central gameplay component: items and puzzle progress, the chapter's start-up, the
-// look ray that finds what the player looks at (the target rows), the action that acts on it, posture,
-// pause and game over. Lives on the player object (tag "Player") beside FirstPersonController and the
-// character capsule.
+// look ray that finds what the player looks at, the action that acts on it, posture, pause and game
+// over. Lives on the player object (tag "Player") beside FirstPersonController and the character
+// capsule.
+//
+// The rows of the targeting and of the action belong to the mechanisms and live beside them
+// (Interactions.h); so do this component's operations that serve one mechanism, each defined in that
+// mechanism's rows file: the electricity and the wires (game/house/SwitchRows.cpp), the fuses
+// (FuseRows.cpp), the flashlight (BatteryRows.cpp), the key (KeyRows.cpp) and the code locks
+// (game/player/CodeLockRows.cpp).
 //
 // Lithuanian names kept from the scenes: Zibintuvelis flashlight, Baterija battery, Saugiklis fuse,
 // Raktas key, Spyna padlock, Seifas safe, Kodas code (a lock wheel), Skydine fuse panel, Jungtukas
@@ -11,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
@@ -31,6 +38,8 @@ class Door;
 class FirstPersonController;
 class GameplayControls;
 class Inventory;
+class Jungtukas;
+class KamerosJungtukas;
 class MenuManager;
 class ZibintuvelioBaterija;
 
@@ -59,7 +68,7 @@ public:
     engine::Ref<engine::GameObject> kodas1Seifo, kodas2Seifo, kodas3Seifo;
 
     // --- Targeting ---
-    unsigned layerMask = 8192;  // layer 13 ("CamRayCast") only
+    unsigned layerMask = engine::Layers::Mask(engine::Layers::CamRayCast);  // the targeting layer only
     int actualItem = 0;         // 0 none, 1 door-like, 3 drawer, 7 wall switch, 8 chest, 9 wired switch
     bool hitActivated = false;
     // See-flags: which pick-up or puzzle target is under the ray.
@@ -73,8 +82,8 @@ public:
     engine::Ref<Door> doorRef;
     engine::Ref<Door> komodosRef;                        // drawer
     engine::Ref<Door> skryniaRef;                        // chest
-    engine::Ref<engine::Component> jungtukasRef;         // wall switch, a Jungtukas
-    engine::Ref<engine::Component> kamerosJungtukasRef;  // wired switch, a KamerosJungtukas
+    engine::Ref<Jungtukas> jungtukasRef;                 // wall switch
+    engine::Ref<KamerosJungtukas> kamerosJungtukasRef;  // wired switch
     engine::Ref<engine::GameObject> batteryRef, saugiklisRef, saugiklioVietaRef, noteRef, wireRef,
         wireVietaRef, kodas9Ref, kodas9VietaRef;
 
@@ -210,91 +219,28 @@ public:
 
     static void Describe(engine::TypeBuilder<PlayerManager>& t);
 
+    // --- Shared steps of the target and action rows ---
+    // The target is recognised: shows the prompt, sets hitActivated and keeps only this target.
+    void RecogniseTarget(const std::string& tag, int prompt, bool state = true);
+    // Forgets every target and hides the prompt.
+    void ResetTargets();
+    // Takes the first object with the tag out of sight and out of targeting.
+    void TakeTaggedObject(const std::string& tag);
+    // Shows the first object with the tag, still out of targeting (a placed item).
+    void ShowTaggedObject(const std::string& tag);
+    // Stops the blinking marker of that name, when the scene has it.
+    void StopBlinking(const std::string& objectName);
+    void HidePrompt();
+    engine::GameObject* Hub() const;
+
 private:
     // Frame steps.
     void CalibrationStep();
     void TargetingStep();
     void LockWheelStep();
-    void ResetTargets();
-    bool RunTargetRow(const std::string& tag, engine::GameObject& hit);
-
-    // Target rows of this component.
-    void TargetDoor(const std::string& tag, engine::GameObject& hit);
-    void TargetStalcius(const std::string& tag, engine::GameObject& hit);
-    void TargetSkrynia(const std::string& tag, engine::GameObject& hit);
-    void TargetBaterija(const std::string& tag, engine::GameObject& hit);
-    void TargetRaktas(const std::string& tag, engine::GameObject& hit);
-    void TargetZibintuvelis(const std::string& tag, engine::GameObject& hit);
-    void TargetBronzinisRaktas(const std::string& tag, engine::GameObject& hit);
-    void TargetNote(const std::string& tag, engine::GameObject& hit);  // "note" and "note_short"
-    // Switches and wires.
-    void TargetJungtukas(const std::string& tag, engine::GameObject& hit);
-    void TargetWire(const std::string& tag, engine::GameObject& hit);
-    void TargetWireVieta(const std::string& tag, engine::GameObject& hit);
-    void TargetKamJungiklis(const std::string& tag, engine::GameObject& hit);
-    // The fuse panel.
-    void TargetSaugiklis(const std::string& tag, engine::GameObject& hit);
-    void TargetSaugiklioVieta(const std::string& tag, engine::GameObject& hit);
-    void TargetSkydinesJungiklis(const std::string& tag, engine::GameObject& hit);
-    // Code locks and the wooden number.
-    void TargetSpyna(const std::string& tag, engine::GameObject& hit);
-    void TargetSeifas(const std::string& tag, engine::GameObject& hit);
-    void TargetKodas9(const std::string& tag, engine::GameObject& hit);
-    void TargetKodas9Vieta(const std::string& tag, engine::GameObject& hit);
-    // Target rows whose mechanisms are not in the game yet: the tag is claimed in its place in the
-    // order, and the row neither remembers nor prompts until its mechanism arrives.
-    void TargetBook(const std::string&, engine::GameObject&) {}
-    void TargetGear(const std::string&, engine::GameObject&) {}
-    void TargetDantraVieta(const std::string&, engine::GameObject&) {}
-    void TargetDezJungtuk(const std::string&, engine::GameObject&) {}
-    void TargetVarztas(const std::string&, engine::GameObject&) {}
-    void TargetWheelas(const std::string&, engine::GameObject&) {}
-    void TargetWheeloVieta(const std::string&, engine::GameObject&) {}
-    void TargetWheeloVieta2(const std::string&, engine::GameObject&) {}
-
-    // Interaction rows of this component.
-    void UseDoor();
-    void UseStalcius();
-    void UseSkrynia();
-    void TakeBaterija();
-    void TakeRaktasBronze();
-    void TakeZibintuvelis();
-    void TakeKey();
-    void ReadNote();
-    void ReadNoteShort();
-    // Switches and wires.
-    void UseJungtukas();
-    void UseKamerosJungtukas();
-    void TakeWire();
-    void InsertWire();
-    // The fuse panel.
-    void TakeSaugiklis();
-    void InsertSaugiklis();
-    void UseSkydinesMygtukas();
-    // Code locks and the wooden number.
-    void OpenSpyna();
-    void OpenSeifas();
-    void TakeKodas9();
-    void PlaceKodas9();
-    void DoorUnlockedOp(int doorNo) { DoorUnlocked(doorNo); }  // for bindings: they return nothing
-    // Interaction rows whose mechanisms are not in the game yet.
-    void UseBook() {}
-    void TakeGear() {}
-    void InsertGear() {}
-    void UseIsejimoJungtukas() {}
-    void TakeWheel() {}
-    void TakeBolt() {}
-    void UseWheelVieta() {}
-    void UseWheelVieta2() {}
-
-    // Shared steps of the interaction rows.
-    void TakeTaggedObject(const std::string& tag);
-    void ShowTaggedObject(const std::string& tag);
-    void StopBlinking(const std::string& objectName);
-    void HidePrompt();
 
     void ApplyQualityLevel(int level);
-    engine::GameObject* Hub() const;
+    void DoorUnlockedOp(int doorNo) { DoorUnlocked(doorNo); }  // for bindings: they return nothing
 };
 
 }  // namespace Pomby
