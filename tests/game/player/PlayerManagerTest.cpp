@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "engine/ui/Ui.h"
 #include "game/core/Keys.h"
 #include "game/house/Door.h"
+#include "game/house/Jungtukas.h"
+#include "game/player/CodeLocks.h"
 #include "game/player/Controls.h"
 #include "game/player/FirstPersonController.h"
 #include "game/story/InfoTextManager.h"
@@ -170,139 +174,116 @@ TEST_F(PlayerManagerTest, InChapterThreeADoorNearTheGhostIsIgnored) {
     }
 }
 
-TEST_F(PlayerManagerTest, DisableItemsExceptActualKeepsOnlyTheTagsOwnFlag) {
-    struct Flag {
+// Every kind of target the game has, looked at straight after another kind: the action acts on the
+// one looked at last and leaves the first as it was, ready for its own action.
+TEST_F(PlayerManagerTest, TheActionActsOnlyOnTheTargetLookedAtLast) {
+    struct Kind {
         const char* tag;
-        bool PlayerManager::*flag;
+        const char* name;  // fuses, wires and notes are numbered by their names
+        // What the object and the player need besides the tag and a box on the targeting layer.
+        std::function<void(GameObject&, PlayerManager&)> dress;
+        // Whether the action on the object has done its work.
+        std::function<bool(GameObject&, PlayerManager&)> done;
     };
-    const Flag flags[] = {
-        {"baterija", &PlayerManager::seeBaterija},
-        {"saugiklis", &PlayerManager::seeSaugiklis},
-        {"raktas", &PlayerManager::seeKey},
-        {"zibintuvelis", &PlayerManager::seeZibintuvelis},
-        {"bronzinis_raktas", &PlayerManager::seeRaktasBronze},
-        {"book", &PlayerManager::seeBook},
-        {"saugiklio_vieta", &PlayerManager::seeSaugiklioVieta},
-        {"skydines_jungiklis", &PlayerManager::seeSkydinesMygtukas},
-        {"note", &PlayerManager::seeNote},
-        {"note_short", &PlayerManager::seeNoteShort},
-        {"gear", &PlayerManager::seeGear},
-        {"spyna_kod", &PlayerManager::seeSpyna},
-        {"dantra_viet", &PlayerManager::seeGearPlace},
-        {"dez_jungtuk", &PlayerManager::seeIsejimoJungtukas},
-        {"wheelas", &PlayerManager::seeWheel},
-        {"varztas", &PlayerManager::seeBolt},
-        {"wheelo_vieta", &PlayerManager::seeWheelVieta},
-        {"wheelo_vieta2", &PlayerManager::seeWheelVieta2},
-        {"seifas", &PlayerManager::seeSeifas},
-        {"wire", &PlayerManager::seeWire},
-        {"wire_vieta", &PlayerManager::seeWireVieta},
-        {"kodas9", &PlayerManager::seeKodas9},
-        {"kodas9Vieta", &PlayerManager::seeKodas9Vieta},
-        // Doors, drawers, chests and switches are found through actualItem and set no flag.
-        {"door", nullptr},
-        {"stalcius", nullptr},
-        {"skrynia", nullptr},
-        {"jungtukas", nullptr},
-        {"kam_jungiklis", nullptr},
+    auto nothing = [](GameObject&, PlayerManager&) {};
+    auto leftTargeting = [](GameObject& o, PlayerManager&) { return o.layer == engine::Layers::Default; };
+    auto opened = [](GameObject& o, PlayerManager&) { return Opened(o.GetComponent<Door>()); };
+    auto door = [](GameObject& o, PlayerManager&) {
+        o.AddComponent<engine::Animator>()->runtimeAnimatorController = playertest::DoorController();
+        o.AddComponent<Door>();
     };
-    PlayerManager pm;
-    for (const Flag& f : flags) {
-        SCOPED_TRACE(f.tag);
-        for (const Flag& g : flags)
-            if (g.flag) pm.*g.flag = true;
-        pm.actualItem = 7;
-        pm.hitActivated = true;
-        pm.DisableItemsExceptActual(f.tag);
-        for (const Flag& g : flags) {
-            if (g.flag) {
-                EXPECT_EQ(pm.*g.flag, g.flag == f.flag) << "flag of " << g.tag;
-            }
-        }
-        EXPECT_EQ(pm.actualItem, 7);
-        EXPECT_TRUE(pm.hitActivated);
-    }
-}
+    auto switched = [](GameObject& o, PlayerManager&) { return !o.GetComponent<Pomby::Jungtukas>()->ijungtasActual; };
+    // The note reader's texts, hidden until a note is read; a note shows the body, a short note its digits.
+    auto reader = [](GameObject& o, PlayerManager&) {
+        for (const char* name : {"TextHeaderNotes", "TextTextNotes", "TextShortNotes"})
+            if (!o.scene().Find(name)) o.scene().CreateGameObject(name)->AddComponent<engine::Text>()->enabled = false;
+    };
+    auto shown = [](const char* text) {
+        return [text](GameObject& o, PlayerManager&) -> bool {
+            return o.scene().Find(text)->GetComponent<engine::Text>()->enabled;
+        };
+    };
+    const Kind kinds[] = {
+        {"baterija", "battery", nothing, leftTargeting},
+        {"saugiklis", "saugiklis2", nothing, [](GameObject& o, PlayerManager& pm) { return pm.hasSaugiklis2 && o.layer == 0; }},
+        {"raktas", "key", nothing, [](GameObject&, PlayerManager& pm) { return pm.hasKey; }},
+        {"zibintuvelis", "flashlight", nothing, [](GameObject&, PlayerManager& pm) { return pm.hasZibintuvelis; }},
+        {"bronzinis_raktas", "bronze key", nothing, [](GameObject&, PlayerManager& pm) { return pm.hasRaktasBronze; }},
+        {"saugiklio_vieta", "fuse place", [](GameObject&, PlayerManager& pm) { pm.hasSaugiklis = true; },
+         leftTargeting},
+        {"note", "note3", reader, shown("TextTextNotes")},
+        {"note_short", "noteshort2", reader, shown("TextShortNotes")},
+        {"spyna_kod", "padlock", nothing, leftTargeting},
+        {"wire", "wire1", nothing, [](GameObject&, PlayerManager& pm) { return pm.hasWire1; }},
+        {"seifas", "safe", nothing, leftTargeting},
+        {"wire_vieta", "wire socket", [](GameObject&, PlayerManager& pm) { pm.hasWire2 = true; }, leftTargeting},
+        {"kodas9", "number", nothing, leftTargeting},
+        // Without the number its place only says so; with it, the number goes in.
+        {"kodas9Vieta", "number place", nothing,
+         [this](GameObject& o, PlayerManager&) { return o.layer == 0 || InfoLine() == gt_->missingText; }},
+        {"doorMetal", "door", door, opened},
+        {"stalcius", "drawer", door, opened},
+        {"skrynia", "chest", door, opened},
+        {"jungtukas", "switch",
+         [](GameObject& o, PlayerManager&) { o.AddComponent<Pomby::Jungtukas>()->ijungtasOnStart = true; },
+         switched},
+        {"kam_jungiklis", "wired switch",
+         [](GameObject& o, PlayerManager& pm) {
+             o.AddComponent<Pomby::KamerosJungtukas>();
+             pm.insertedWire1 = pm.insertedWire2 = true;
+         },
+         [](GameObject& o, PlayerManager&) { return o.GetComponent<Pomby::KamerosJungtukas>()->ijungtasActual; }},
+    };
+    const size_t n = std::size(kinds);
+    for (size_t i = 0; i < n; ++i) {
+        const Kind& first = kinds[i];
+        const Kind& last = kinds[(i + 1) % n];
+        SCOPED_TRACE(std::string(first.tag) + " then " + last.tag);
+        BuildChapter(40);
+        auto make = [&](const Kind& k) {
+            GameObject* o = scene_->CreateGameObject(k.name);
+            o->tag = k.tag;
+            o->layer = engine::Layers::CamRayCast;
+            o->transform().SetPosition({0, 30, 30});
+            o->AddComponent<engine::BoxCollider>()->size = {0.3f, 0.3f, 0.1f};
+            o->AddComponent<engine::MeshRenderer>();
+            k.dress(*o, *pm_);
+            return o;
+        };
+        GameObject* a = make(first);
+        GameObject* b = make(last);
+        Start();
+        const Vector3 inView = camera_->transform().position() + Vector3{0, 0, 1.2f};
+        auto lookAt = [&](GameObject* o) {
+            a->transform().SetPosition({0, 30, 30});
+            b->transform().SetPosition({0, 30, 30});
+            o->transform().SetPosition(inView);
+            Step();
+        };
+        lookAt(a);
+        ASSERT_TRUE(pm_->hitActivated);
+        lookAt(b);
+        pm_->TakeAction();
+        EXPECT_TRUE(last.done(*b, *pm_)) << "the target looked at last";
+        EXPECT_FALSE(first.done(*a, *pm_)) << "the target looked at before";
 
-TEST_F(PlayerManagerTest, DisableItemsExceptActualKeepsOnlyTheTagsOwnReference) {
-    Start();
-    GameObject* thing = scene_->CreateGameObject("Thing");
-    struct RefCase {
-        const char* tag;
-        engine::Ref<GameObject> PlayerManager::*ref;
-    };
-    const RefCase refs[] = {
-        {"baterija", &PlayerManager::batteryRef},
-        {"saugiklis", &PlayerManager::saugiklisRef},
-        {"saugiklio_vieta", &PlayerManager::saugiklioVietaRef},
-        {"note", &PlayerManager::noteRef},
-        {"note_short", &PlayerManager::noteRef},
-        {"wire", &PlayerManager::wireRef},
-        {"wire_vieta", &PlayerManager::wireVietaRef},
-        {"kodas9", &PlayerManager::kodas9Ref},
-        {"kodas9Vieta", &PlayerManager::kodas9VietaRef},
-    };
-    auto fill = [&] {
-        for (const RefCase& r : refs) pm_->*r.ref = thing;
-        pm_->doorRef = pm_->komodosRef = pm_->skryniaRef = target_;
-        pm_->jungtukasRef = pm_->kamerosJungtukasRef = target_;
-    };
-    for (const RefCase& r : refs) {
-        SCOPED_TRACE(r.tag);
-        fill();
-        pm_->DisableItemsExceptActual(r.tag);
-        for (const RefCase& other : refs)
-            EXPECT_EQ((pm_->*other.ref).get(), other.ref == r.ref ? thing : nullptr);
-        EXPECT_EQ(pm_->doorRef.get(), nullptr);
-        EXPECT_EQ(pm_->komodosRef.get(), nullptr);
-        EXPECT_EQ(pm_->skryniaRef.get(), nullptr);
-        EXPECT_EQ(pm_->jungtukasRef.get(), nullptr);
-        EXPECT_EQ(pm_->kamerosJungtukasRef.get(), nullptr);
-    }
-    struct Owned {
-        const char* tag;
-        engine::Ref<Door> PlayerManager::*door;
-        engine::Ref<engine::Component> PlayerManager::*other;
-    };
-    const Owned owned[] = {{"doorMetal", &PlayerManager::doorRef, nullptr},
-                           {"stalcius", &PlayerManager::komodosRef, nullptr},
-                           {"skrynia", &PlayerManager::skryniaRef, nullptr},
-                           {"jungtukas", nullptr, &PlayerManager::jungtukasRef},
-                           {"kam_jungiklis", nullptr, &PlayerManager::kamerosJungtukasRef}};
-    for (const Owned& o : owned) {
-        SCOPED_TRACE(o.tag);
-        fill();
-        pm_->DisableItemsExceptActual(o.tag);
-        for (const RefCase& r : refs) EXPECT_EQ((pm_->*r.ref).get(), nullptr);
-        for (auto d : {&PlayerManager::doorRef, &PlayerManager::komodosRef, &PlayerManager::skryniaRef})
-            EXPECT_EQ((pm_->*d).get(), d == o.door ? target_ : nullptr);
-        for (auto s : {&PlayerManager::jungtukasRef, &PlayerManager::kamerosJungtukasRef})
-            EXPECT_EQ((pm_->*s).get(), s == o.other ? static_cast<engine::Component*>(target_) : nullptr);
+        // The first target is still whole: looking back at it, the action works on it.
+        pm_->ResumeGame();
+        lookAt(a);
+        pm_->TakeAction();
+        EXPECT_TRUE(first.done(*a, *pm_));
     }
 }
 
 // --- The lock wheels under the pointer -------------------------------------------------------------
 
-// Stands in for a lock wheel: counts the turns it is asked for.
-class WheelProbe : public engine::Component {
-public:
-    int turns = 0;
-    void RotateKodas() { ++turns; }
-    static void Describe(engine::TypeBuilder<WheelProbe>& t) {
-        t.Op("RotateKodas", &WheelProbe::RotateKodas);
-    }
-};
-
 class LockWheelTest : public PlayerManagerTest {
 protected:
-    void SetUp() override {
-        engine_.types().Register<WheelProbe>("WheelProbe");
-        PlayerManagerTest::SetUp();
-    }
     // A close-up camera looking along +z with two wheels 1.5 units ahead: one straight ahead, one
     // where a pointer at three quarters of the screen's width points.
-    engine::Camera* MakeCloseUp(const std::string& name, Vector3 at, WheelProbe*& centre,
-                                WheelProbe*& right) {
+    template <class Wheel>
+    engine::Camera* MakeCloseUp(const std::string& name, Vector3 at, Pomby::KodoRatas*& centre,
+                                Pomby::KodoRatas*& right) {
         GameObject* o = scene_->CreateGameObject(name);
         o->transform().SetPosition(at);
         auto* cam = o->AddComponent<engine::Camera>();
@@ -310,16 +291,17 @@ protected:
         const float widthOverHeight =
             static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
         const float x = 0.5f * std::tan(cam->fieldOfView * 0.5f * engine::kDeg2Rad) * widthOverHeight * 1.5f;
-        centre = MakeWheel(name + "Centre", at + Vector3{0, 0, 1.5f});
-        right = MakeWheel(name + "Right", at + Vector3{x, 0, 1.5f});
+        centre = MakeWheel<Wheel>(name + "Centre", at + Vector3{0, 0, 1.5f});
+        right = MakeWheel<Wheel>(name + "Right", at + Vector3{x, 0, 1.5f});
         return cam;
     }
-    WheelProbe* MakeWheel(const std::string& name, Vector3 at) {
+    template <class Wheel>
+    Pomby::KodoRatas* MakeWheel(const std::string& name, Vector3 at) {
         GameObject* w = scene_->CreateGameObject(name);
         w->layer = engine::Layers::CamRayCast;
         w->transform().SetPosition(at);
         w->AddComponent<engine::BoxCollider>()->size = {0.2f, 0.2f, 0.1f};
-        return w->AddComponent<WheelProbe>();
+        return w->AddComponent<Wheel>();
     }
     void Press(float xFraction) {
         engine::InputState& in = engine_.input();
@@ -330,10 +312,11 @@ protected:
     void Release() { engine_.input().mouseButton = false; }
 };
 
+// A held pointer turns the wheel under it by one digit a finished turn.
 TEST_F(LockWheelTest, HeldPointerTurnsTheWheelUnderItOnThePadlockOnly) {
-    WheelProbe *padCentre, *padRight, *safeCentre, *safeRight;
-    engine::Camera* spyna = MakeCloseUp("CameraSpyna", {10, 1, 0}, padCentre, padRight);
-    engine::Camera* seifas = MakeCloseUp("CameraSeifas", {20, 1, 0}, safeCentre, safeRight);
+    Pomby::KodoRatas *padCentre, *padRight, *safeCentre, *safeRight;
+    engine::Camera* spyna = MakeCloseUp<Pomby::SpynosKodas>("CameraSpyna", {10, 1, 0}, padCentre, padRight);
+    engine::Camera* seifas = MakeCloseUp<Pomby::SeifoKodas>("CameraSeifas", {20, 1, 0}, safeCentre, safeRight);
     Start();
 
     // Nothing turns while the close-up is off, nor while the pointer is up.
@@ -342,34 +325,36 @@ TEST_F(LockWheelTest, HeldPointerTurnsTheWheelUnderItOnThePadlockOnly) {
     spyna->enabled = true;
     Release();
     Step();
-    EXPECT_EQ(padCentre->turns, 0);
+    EXPECT_EQ(padCentre->actualKodasNo, 0);
 
     Press(0.5f);
     Step(3);
-    EXPECT_EQ(padCentre->turns, 3);  // every frame while held
-    EXPECT_EQ(padRight->turns, 0);
+    EXPECT_EQ(padCentre->actualKodasNo, 1) << "a turn that is going on is not restarted";
+    EXPECT_TRUE(padCentre->rotate);
+    EXPECT_EQ(padRight->actualKodasNo, 0);
+    Step(60);  // the turn is over and the still-held pointer starts the next
+    EXPECT_EQ(padCentre->actualKodasNo, 2);
     Press(0.75f);
     Step();
-    EXPECT_EQ(padRight->turns, 1);
-    EXPECT_EQ(padCentre->turns, 3);
+    EXPECT_EQ(padRight->actualKodasNo, 1);
 
     // With a padlock camera in the scene, the safe's wheels never turn.
     spyna->enabled = false;
     seifas->enabled = true;
     Press(0.5f);
     Step(2);
-    EXPECT_EQ(safeCentre->turns + safeRight->turns, 0);
+    EXPECT_EQ(safeCentre->actualKodasNo + safeRight->actualKodasNo, 0);
 }
 
 TEST_F(LockWheelTest, WithoutAPadlockTheSafeWheelsTurn) {
-    WheelProbe *safeCentre, *safeRight;
-    engine::Camera* seifas = MakeCloseUp("CameraSeifas", {20, 1, 0}, safeCentre, safeRight);
+    Pomby::KodoRatas *safeCentre, *safeRight;
+    engine::Camera* seifas = MakeCloseUp<Pomby::SeifoKodas>("CameraSeifas", {20, 1, 0}, safeCentre, safeRight);
     Start();
     seifas->enabled = true;
     Press(0.5f);
     Step(2);
-    EXPECT_EQ(safeCentre->turns, 2);
-    EXPECT_EQ(safeRight->turns, 0);
+    EXPECT_EQ(safeCentre->actualKodasNo, 1);
+    EXPECT_EQ(safeRight->actualKodasNo, 0);
 }
 
 // --- The action -----------------------------------------------------------------------------------
