@@ -26,4 +26,3 @@ void ScreenSizeText::Update() {
     if (text->text != shown) text->text = shown;
 }
 
-void ScreenSizeText::Describe(engine::TypeBuilder<ScreenSizeText>&) {}

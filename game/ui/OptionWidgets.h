@@ -16,5 +16,4 @@ public:
 class ScreenSizeText : public engine::Component {
 public:
     void Update() override;
-    static void Describe(engine::TypeBuilder<ScreenSizeText>& t);
 };
