@@ -156,7 +156,10 @@ Options Parse(int argc, char** argv) {
     return o;
 }
 
-bool IsDataRoot(const fs::path& p) { return fs::exists(p / "scenes" / "build.yaml"); }
+bool IsDataRoot(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(p / "scenes" / "build.yaml", ec);
+}
 
 // Where this program's file is, links resolved. Without /proc (some chroots and sandboxes) it is
 // found the way the shell found it: a name without a slash came from PATH.
@@ -189,7 +192,8 @@ fs::path FindDataRoot(const Options& o, const char* argv0) {
 
 // Lets `--scene scenes/test/house.yaml` work from any folder once the game is installed.
 fs::path ResolveSceneFile(const fs::path& file, const fs::path& dataRoot) {
-    if (file.is_relative() && !fs::exists(file) && fs::exists(dataRoot / file)) return dataRoot / file;
+    std::error_code ec;
+    if (file.is_relative() && !fs::exists(file, ec) && fs::exists(dataRoot / file, ec)) return dataRoot / file;
     return file;
 }
 

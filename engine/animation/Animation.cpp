@@ -550,7 +550,8 @@ void RegisterAnimationTypes(TypeRegistry& registry) {
             Engine* e = Engine::Current();
             std::filesystem::path root = e ? e->dataRoot() : std::filesystem::path();
             std::filesystem::path file = root / "data" / "animation" / (name + ".yaml");
-            if (!std::filesystem::exists(file))
+            std::error_code ec;
+            if (!std::filesystem::exists(file, ec))
                 throw ValueError("no animation controller '" + name + "' (" + file.string() + ")");
             try {
                 auto c = AnimatorController::LoadFile(file.string());

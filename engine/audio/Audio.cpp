@@ -65,6 +65,11 @@ int16_t ToPcm(float v) {
 }  // namespace
 
 std::shared_ptr<AudioClip> LoadWav(const std::string& file) {
+    // A pipe or a device would never end; a sound file is a regular file of a sound's size.
+    constexpr std::uintmax_t kMaxBytes = 256u * 1024 * 1024;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) throw std::runtime_error(file + ": not a sound file");
+    if (std::filesystem::file_size(file, ec) > kMaxBytes) throw std::runtime_error(file + ": too large for a sound");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error(file + ": cannot open the sound file");
     std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -361,7 +366,8 @@ void RegisterAudioTypes(TypeRegistry& registry) {
         // Anything else is a WAV file under the data root.
         Engine* e = Engine::Current();
         std::filesystem::path file = (e ? e->dataRoot() : std::filesystem::path()) / name;
-        if (file.extension() != ".wav" || !std::filesystem::exists(file))
+        std::error_code ec;  // a name too long for a path is no sound either
+        if (file.extension() != ".wav" || !std::filesystem::exists(file, ec))
             throw ValueError("no sound '" + name +
                              "': neither a made sound nor a .wav file under the data folder");
         try {

@@ -28,7 +28,8 @@ Engine::Engine(EngineConfig config, PrefsStore* prefs)
     previous_ = g_current;
     g_current = this;
     if (prefs_) PlayerPrefs::SetStore(prefs_);
-    if (!config_.dataRoot.empty() && std::filesystem::exists(config_.dataRoot / "scenes" / "build.yaml"))
+    std::error_code ec;
+    if (!config_.dataRoot.empty() && std::filesystem::exists(config_.dataRoot / "scenes" / "build.yaml", ec))
         buildList_ = ReadBuildList(config_.dataRoot);
 }
 

@@ -274,7 +274,8 @@ void RegisterRenderTypes(TypeRegistry& r) {
         Engine* e = Engine::Current();
         if (e && !e->dataRoot().empty()) {
             auto file = e->dataRoot() / "data" / "materials" / (name + ".yaml");
-            if (std::filesystem::exists(file)) return Material::FromFile(file, e->dataRoot());
+            std::error_code ec;  // a name too long for a path is a description, not a file
+            if (std::filesystem::exists(file, ec)) return Material::FromFile(file, e->dataRoot());
         }
         return Material::FromDescription(name);
     });

@@ -19,7 +19,8 @@ using engine::DataNode;
 }
 
 DataNode ReadYaml(const fs::path& file) {
-    if (!fs::exists(file)) Fail(file, "missing file");
+    std::error_code ec;
+    if (!fs::exists(file, ec)) Fail(file, "missing file");
     try {
         return engine::ReadDataFile(file);
     } catch (const engine::DataError& e) {
@@ -83,8 +84,9 @@ TextTable TextTable::Load(const fs::path& folder) {
     for (std::size_t i = 0; i < t.fields_.size(); ++i) index[t.fields_[i].name] = i;
 
     // A file that is neither the field list nor a language is a mistake, not something to ignore.
-    if (fs::is_directory(folder))
-        for (const auto& entry : fs::directory_iterator(folder)) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec))
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
             const fs::path p = entry.path();
             if (p.extension() != ".yaml" || p.filename() == "fields.yaml") continue;
             if (!FindTextLanguageBySuffix(p.stem().string())) Fail(p, "not a language of the table");

@@ -2,6 +2,7 @@
 // and runaway nesting with its own error type, naming the file and the line.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -120,8 +121,12 @@ TEST_F(DataLoaders, EachRefusesWhatTheReaderRefusesWithItsOwnError) {
 }
 
 TEST_F(DataLoaders, SceneValuesMustBeWhatTheFieldCanHold) {
+    // Asset names become paths under the running engine's data folder.
+    engine::Engine running(engine::EngineConfig{root_});
+    ASSERT_EQ(::mkfifo((root_ / "pipe.wav").c_str(), 0600), 0);
+    const std::string tooLong(300, 'x');  // longer than a file name may be
     struct Case {
-        const char* component;
+        std::string component;
         const char* says;
     };
     const Case cases[] = {
@@ -129,6 +134,10 @@ TEST_F(DataLoaders, SceneValuesMustBeWhatTheFieldCanHold) {
         {"ParticleSystem: {maxParticles: 4294967296}", "4294967296 is out of range for an int"},
         {"Light: {intensity: 1e300}", "is out of range for a float"},
         {"Light: {intensity: .nan}", "expected a number"},
+        {"MeshRenderer: {materials: [" + tooLong + "]}", "unknown word"},
+        {"Animator: {runtimeAnimatorController: " + tooLong + "}", "no animation controller"},
+        // Reading a pipe would wait for a writer for ever.
+        {"AudioSource: {clip: pipe.wav}", "pipe.wav: not a sound file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);

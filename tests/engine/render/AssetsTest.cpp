@@ -170,4 +170,34 @@ TEST(Png, ReadingSomethingElseFails) {
     fs::remove(f);
 }
 
+// A header of a few bytes that declares a picture of 40 gigabytes is refused before any is allocated.
+TEST(Png, APictureOfGigabytesIsRefusedFromItsHeader) {
+    auto crc = [](const std::string& bytes) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (unsigned char b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    // Width and height 100000, 8-bit RGBA.
+    const std::string ihdr = "IHDR" + be32(100000) + be32(100000) + std::string("\x08\x06\x00\x00\x00", 5);
+    auto chunk = [&](const std::string& typeAndData) {
+        return be32(static_cast<uint32_t>(typeAndData.size() - 4)) + typeAndData + be32(crc(typeAndData));
+    };
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + chunk(ihdr) + chunk("IDAT") + chunk("IEND");
+    fs::path f = fs::temp_directory_path() / ("dusk_huge-" + std::to_string(getpid()) + ".png");
+    std::ofstream(f, std::ios::binary) << png;
+    TextureImage img;
+    std::string error;
+    EXPECT_FALSE(ReadPng(f, img, &error));
+    EXPECT_NE(error.find("larger than 8192 pixels a side"), std::string::npos) << error;
+    EXPECT_TRUE(img.rgba.empty());
+    fs::remove(f);
+}
+
 }  // namespace
