@@ -1,11 +1,11 @@
-// Per-frame cost of the animation step and of mixing sound into the file backend, and the start-up
-// cost of the sound bank.
+// Per-frame cost of the animation step and of mixing sound into the file backend.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "engine/animation/Animation.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/SoundSynth.h"
 
 using namespace engine;
 
@@ -48,7 +48,11 @@ static void BM_Mix32Voices(benchmark::State& state) {
     auto* system = InstallAudio(engine, AudioBackendKind::File, "/dev/null");
     Scene& scene = engine.NewEmptyScene();
     scene.CreateGameObject("Camera")->AddComponent<AudioListener>();
-    auto clip = SynthesizeSound("ambience_intense");
+    // A 12-second drone, as long as the game's tense bed.
+    synth::Synth drone("drone", 12.0f);
+    synth::Tone(
+        drone, 0, 12, [](float) { return 55.0f; }, [](float) { return 1.0f; }, 0.4f, 4);
+    auto clip = synth::Finish(drone, 0.5f);
     for (int i = 0; i < 32; ++i) {
         GameObject* o = scene.CreateGameObject(std::string("S").append(std::to_string(i)));
         o->transform().SetPosition(
@@ -65,15 +69,5 @@ static void BM_Mix32Voices(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 32);
 }
 BENCHMARK(BM_Mix32Voices);
-
-// Start-up cost of the sound bank: every sound the game has, made once.
-static void BM_SynthesizeAllSounds(benchmark::State& state) {
-    size_t samples = 0;
-    for (auto _ : state)
-        for (const std::string& name : SoundNames()) samples += SynthesizeSound(name)->samples.size();
-    benchmark::DoNotOptimize(samples);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(SoundNames().size()));
-}
-BENCHMARK(BM_SynthesizeAllSounds)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

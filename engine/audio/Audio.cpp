@@ -362,14 +362,13 @@ void RegisterAudioTypes(TypeRegistry& registry) {
     registry.Register<AudioSource>("AudioSource");
     registry.Register<AudioListener>("AudioListener");
     registry.RegisterAssetKind(AudioClip::kAssetKind, [](const std::string& name) -> std::shared_ptr<Asset> {
-        if (auto made = SynthesizeSound(name)) return made;
         // Anything else is a WAV file under the data root.
         Engine* e = Engine::Current();
         std::filesystem::path file = (e ? e->dataRoot() : std::filesystem::path()) / name;
         std::error_code ec;  // a name too long for a path is no sound either
         if (file.extension() != ".wav" || !std::filesystem::exists(file, ec))
             throw ValueError("no sound '" + name +
-                             "': neither a made sound nor a .wav file under the data folder");
+                             "': neither a sound of the game nor a .wav file under the data folder");
         try {
             return LoadWav(file.string());
         } catch (const std::runtime_error& err) {

@@ -38,11 +38,6 @@ std::shared_ptr<AudioClip> LoadWav(const std::string& file);
 // Writes a mono 16-bit WAV file.
 void SaveWav(const AudioClip& clip, const std::string& file);
 
-// The game's own sounds, made by a small seeded synthesizer: the same name always gives the same
-// samples. Null for a name the bank does not know.
-std::shared_ptr<AudioClip> SynthesizeSound(const std::string& name);
-const std::vector<std::string>& SoundNames();
-
 class AudioSource : public Component {
 public:
     static void Describe(TypeBuilder<AudioSource>& t);

@@ -67,12 +67,26 @@ void TypeRegistry::RegisterAssetKind(const std::string& kind, AssetLoader loader
     assetLoaders_[kind] = std::move(loader);
 }
 
+void TypeRegistry::AddAssetSource(const std::string& kind, const std::string& sourceName, AssetLoader source) {
+    for (AssetSource& s : assetSources_)
+        if (s.kind == kind && s.name == sourceName) {
+            s.load = std::move(source);
+            return;
+        }
+    assetSources_.push_back({kind, sourceName, std::move(source)});
+}
+
 std::shared_ptr<Asset> TypeRegistry::LoadAsset(const std::string& kind, const std::string& name) {
     std::string key = kind + ":" + name;
     if (auto it = assetCache_.find(key); it != assetCache_.end()) return it->second;
-    auto loader = assetLoaders_.find(kind);
-    if (loader == assetLoaders_.end()) throw ValueError("no loader for assets of kind '" + kind + "'");
-    auto asset = loader->second(name);
+    std::shared_ptr<Asset> asset;
+    for (const AssetSource& s : assetSources_)
+        if (s.kind == kind && (asset = s.load(name))) break;
+    if (!asset) {
+        auto loader = assetLoaders_.find(kind);
+        if (loader == assetLoaders_.end()) throw ValueError("no loader for assets of kind '" + kind + "'");
+        asset = loader->second(name);
+    }
     if (!asset) throw ValueError("unknown " + kind + " '" + name + "'");
     if (asset->name.empty()) asset->name = name;
     assetCache_[key] = asset;

@@ -362,6 +362,10 @@ public:
     // Asset kinds: a loader that turns a name from a scene file into an asset, or throws ValueError.
     using AssetLoader = std::function<std::shared_ptr<Asset>(const std::string& name)>;
     void RegisterAssetKind(const std::string& kind, AssetLoader loader);
+    // A source asked before the kind's loader, for the assets a game makes itself (its sounds): it
+    // returns null for a name it does not have. Sources are asked in the order they were added; adding
+    // one under the same name again replaces it.
+    void AddAssetSource(const std::string& kind, const std::string& sourceName, AssetLoader source);
     std::shared_ptr<Asset> LoadAsset(const std::string& kind, const std::string& name);
     void ClearAssetCache();
 
@@ -378,6 +382,11 @@ private:
     std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
     std::map<std::string, AssetLoader> assetLoaders_;
+    struct AssetSource {
+        std::string kind, name;
+        AssetLoader load;
+    };
+    std::vector<AssetSource> assetSources_;
     std::map<std::string, std::shared_ptr<Asset>> assetCache_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "backends/openal/SoundDevice.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/core/SceneLoader.h"
 
 using namespace engine;
@@ -153,6 +154,11 @@ TEST_F(AudioTest, SwitchedOffSourcesAreSilent) {
 
 TEST_F(AudioTest, PlayOnAwakeAndSceneFilesNameTheBankSounds) {
     engine = std::make_unique<Engine>(EngineConfig{kRoot});
+    // Sounds a game keeps in a bank: scene files name them like any other clip.
+    auto bank = std::make_shared<SoundBank>();
+    for (const char* name : {"test_knock", "test_hum"})
+        bank->Register(name, [](const std::string&) { return Tone(0.5f); });
+    AddSoundBank(engine->types(), "test", bank);
     RegisterAudioTypes(engine->types());
     InstallAudio(*engine);
     Scene& s = engine->NewEmptyScene();
@@ -160,17 +166,17 @@ TEST_F(AudioTest, PlayOnAwakeAndSceneFilesNameTheBankSounds) {
 objects:
   - name: Door
     components:
-      - AudioSource: {clip: door_wood_open, volume: 0.8, spatialBlend: 1}
+      - AudioSource: {clip: test_knock, volume: 0.8, spatialBlend: 1}
   - name: Hum
     components:
-      - AudioSource: {clip: ambience_calm, loop: true, playOnAwake: true}
+      - AudioSource: {clip: test_hum, loop: true, playOnAwake: true}
 )",
                   "inline", kRoot, engine->types());
     engine->StartScene();
     auto* door = s.Find("Door")->GetComponent<AudioSource>();
     auto* hum = s.Find("Hum")->GetComponent<AudioSource>();
     ASSERT_TRUE(door->clip);
-    EXPECT_EQ(door->clip->name, "door_wood_open");
+    EXPECT_EQ(door->clip->name, "test_knock");
     EXPECT_FLOAT_EQ(door->volume, 0.8f);
     EXPECT_FALSE(door->isPlaying());
     EXPECT_TRUE(hum->isPlaying());

@@ -1,83 +1,117 @@
+// The sound bank's mechanism: recipes by name, baked packs and what a broken pack does. The game's own
+// recipes are tested with the game (tests/game/sounds).
+
+#include "engine/audio/SoundBank.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
+#include <cstring>
 
-#include "engine/audio/Audio.h"
+#include "engine/audio/SoundSynth.h"
 
 using namespace engine;
 
 namespace {
 
-float Peak(const AudioClip& c) {
-    float m = 0;
-    for (float s : c.samples) m = std::max(m, std::fabs(s));
-    return m;
+// A short chirp: noise and a falling tone, seeded by the name like every recipe.
+std::shared_ptr<AudioClip> Chirp(const std::string& name) {
+    synth::Synth s(name, 0.2f);
+    synth::Tone(
+        s, 0, 0.2f, [](float t) { return 900 - 2000 * t; }, [](float t) { return synth::Env(t, 0.01f, 0.05f); },
+        0.5f);
+    synth::NoiseBand(
+        s, 0, 0.1f, 1000, 4000, [](float t) { return synth::Env(t, 0.001f, 0.02f); }, 0.3f);
+    return synth::Finish(s, 0.8f);
 }
 
-// Zero crossings per second: a rough measure of how bright a sound is.
-float Brightness(const AudioClip& c) {
-    int crossings = 0;
-    for (size_t i = 1; i < c.samples.size(); ++i) crossings += (c.samples[i - 1] < 0) != (c.samples[i] < 0);
-    return static_cast<float>(crossings) / c.length();
+int16_t SampleAt(const std::vector<uint8_t>& pack, size_t byte) {
+    return static_cast<int16_t>(static_cast<uint16_t>(pack[byte] | (pack[byte + 1] << 8)));
+}
+
+TEST(SoundBank, RecipesAreSeededByTheirName) {
+    SoundBank bank;
+    bank.Register("chirp_a", Chirp);
+    bank.Register("chirp_b", Chirp);
+    auto a = bank.Get("chirp_a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->name, "chirp_a");
+    EXPECT_EQ(a->sampleRate, synth::kRate);
+    EXPECT_EQ(bank.Get("chirp_a")->samples, a->samples) << "the same name gives the same samples";
+    EXPECT_NE(bank.Get("chirp_b")->samples, a->samples) << "another name, other noise";
+    EXPECT_EQ(bank.Get("no_such_sound"), nullptr);
+    EXPECT_EQ(bank.Names(), (std::vector<std::string>{"chirp_a", "chirp_b"}));
+}
+
+TEST(SoundBank, APackGivesItsSamplesBeforeAnyRecipe) {
+    SoundBank maker;
+    maker.Register("chirp", Chirp);
+    auto made = maker.Synthesize("chirp");
+    auto quiet = std::make_shared<AudioClip>();
+    quiet->name = "hush";
+    quiet->sampleRate = 11025;
+    quiet->samples = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 2.0f};  // the last is out of range
+    const std::vector<uint8_t> pack = SoundBank::WritePack({made, quiet});
+
+    SoundBank bank;
+    int recipeRuns = 0;
+    bank.Register("chirp", [&](const std::string& n) {
+        ++recipeRuns;
+        return Chirp(n);
+    });
+    ASSERT_TRUE(bank.AddPack(pack.data(), pack.size()));
+    auto baked = bank.Get("chirp");
+    EXPECT_EQ(recipeRuns, 0) << "a baked sound is read, not made";
+    ASSERT_EQ(baked->samples.size(), made->samples.size());
+    for (size_t i = 0; i < made->samples.size(); ++i)
+        ASSERT_NEAR(baked->samples[i], made->samples[i], 1.0f / 32767) << i;
+    EXPECT_NE(bank.Synthesize("chirp"), nullptr);
+    EXPECT_EQ(recipeRuns, 1);
+
+    // A pack entry needs no recipe; samples are clamped into range.
+    auto hush = bank.Get("hush");
+    ASSERT_TRUE(hush);
+    EXPECT_EQ(hush->sampleRate, 11025);
+    EXPECT_EQ(hush->samples, (std::vector<float>{0.0f, 16384 / 32767.0f, -16384 / 32767.0f, 1.0f, -1.0f, 1.0f}));
+    EXPECT_EQ(bank.Names(), (std::vector<std::string>{"chirp", "hush"}));
+}
+
+TEST(SoundBank, ABrokenPackIsRefusedWhole) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "tick";
+    clip->samples = {0.25f, -0.25f, 0.5f};
+    const std::vector<uint8_t> good = SoundBank::WritePack({clip});
+    ASSERT_EQ(SampleAt(good, good.size() - 2), 16384);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"empty", {}});
+    cases.push_back({"cut inside the header", std::vector<uint8_t>(good.begin(), good.begin() + 15)});
+    cases.push_back({"cut inside the samples", std::vector<uint8_t>(good.begin(), good.end() - 1)});
+    std::vector<uint8_t> magic = good;
+    magic[0] = 'X';
+    cases.push_back({"another magic", magic});
+    std::vector<uint8_t> longName = good;
+    longName[12] = 0xff, longName[13] = 0xff;  // the name length
+    cases.push_back({"a name past the end", longName});
+    std::vector<uint8_t> farData = good;
+    farData[12 + 4 + 4 + 4 + 4 + 7] = 0x7f;  // the top byte of the samples' offset
+    cases.push_back({"samples past the end", farData});
+    std::vector<uint8_t> moreClips = good;
+    moreClips[8] = 2;
+    cases.push_back({"more clips than written", moreClips});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundBank bank;
+        EXPECT_FALSE(bank.AddPack(c.bytes.data(), c.bytes.size()));
+        EXPECT_FALSE(bank.Has("tick"));
+    }
+    SoundBank bank;
+    EXPECT_TRUE(bank.AddPack(good.data(), good.size()));
+    EXPECT_TRUE(bank.Has("tick"));
 }
 
 }  // namespace
-
-TEST(SoundBankTest, HasEverySoundTheHouseNeeds) {
-    const char* required[] = {
-        "door_wood_open",   "door_wood_close",  "door_metal_open",  "door_metal_close", "wardrobe_open",
-        "wardrobe_close",   "drawer",           "key_pickup",       "item_pickup",      "item_insert",
-        "note_paper",       "switch_click",     "electricity_off",  "water_gates",      "ambience_calm",
-        "ambience_intense", "chasing",          "nearby",           "end_sting",        "head_off_hit",
-        "car_brake",        "car_engine",       "explosion",        "flames",           "voice_bed",
-        "footstep_floor_1", "footstep_floor_4", "footstep_water_1", "footstep_water_4"};
-    const auto& names = SoundNames();
-    for (const char* r : required) EXPECT_NE(std::find(names.begin(), names.end(), r), names.end()) << r;
-    EXPECT_EQ(SynthesizeSound("no_such_sound"), nullptr);
-}
-
-TEST(SoundBankTest, EverySoundIsAudibleBoundedAndRepeatable) {
-    for (const std::string& name : SoundNames()) {
-        auto a = SynthesizeSound(name);
-        ASSERT_TRUE(a) << name;
-        EXPECT_EQ(a->name, name);
-        EXPECT_GT(a->length(), 0.1f) << name;
-        EXPECT_LT(a->length(), 20.0f) << name;
-        float peak = Peak(*a);
-        EXPECT_GT(peak, 0.3f) << name;
-        EXPECT_LE(peak, 1.0f) << name;
-        for (float s : a->samples) ASSERT_TRUE(std::isfinite(s)) << name;
-        EXPECT_EQ(SynthesizeSound(name)->samples, a->samples) << name << " differs between runs";
-    }
-}
-
-TEST(SoundBankTest, FootstepVariantsDifferAndLoopsJoinSmoothly) {
-    for (const char* family : {"footstep_floor_", "footstep_water_"})
-        for (int i = 1; i <= 4; ++i)
-            for (int j = i + 1; j <= 4; ++j)
-                EXPECT_NE(SynthesizeSound(family + std::to_string(i))->samples,
-                          SynthesizeSound(family + std::to_string(j))->samples)
-                    << family << i << " and " << j;
-    // The sounds played with loop on: the jump from the last sample back to the first is no larger
-    // than the steps inside the clip.
-    for (const char* name :
-         {"ambience_calm", "ambience_intense", "chasing", "nearby", "car_engine", "flames", "voice_bed"}) {
-        auto c = SynthesizeSound(name);
-        float maxStep = 0;
-        for (size_t i = 1; i < c->samples.size(); ++i)
-            maxStep = std::max(maxStep, std::fabs(c->samples[i] - c->samples[i - 1]));
-        EXPECT_LE(std::fabs(c->samples.front() - c->samples.back()), maxStep) << name;
-    }
-}
-
-TEST(SoundBankTest, BrightAndDarkSoundsAreWhereTheyShouldBe) {
-    // Pairs (brighter, darker) that anyone would order the same way.
-    const std::pair<const char*, const char*> pairs[] = {
-        {"note_paper", "footstep_floor_1"},   {"key_pickup", "door_wood_close"},
-        {"switch_click", "explosion"},        {"car_brake", "car_engine"},
-        {"door_metal_open", "ambience_calm"}, {"footstep_water_2", "footstep_floor_2"}};
-    for (auto [bright, dark] : pairs)
-        EXPECT_GT(Brightness(*SynthesizeSound(bright)), 1.5f * Brightness(*SynthesizeSound(dark)))
-            << bright << " vs " << dark;
-}
