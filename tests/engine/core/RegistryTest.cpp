@@ -121,6 +121,38 @@ TEST(Registry, AssetsLoadThroughTheirKindsLoaderOnce) {
     EXPECT_EQ(none.host->asset, nullptr);
 }
 
+TEST(Registry, AssetSourcesComeBeforeTheKindsLoaderInTheOrderAdded) {
+    Engine engine{EngineConfig{}};
+    TypeRegistry& types = engine.types();
+    coretest::RegisterCoreTestTypes(types);
+    auto made = [](int loads) {
+        auto a = std::make_shared<ProbeAsset>();
+        a->loads = loads;
+        return a;
+    };
+    std::vector<std::string> asked;
+    types.AddAssetSource(ProbeAsset::kAssetKind, "first", [&](const std::string& n) -> std::shared_ptr<Asset> {
+        asked.push_back("first " + n);
+        return n == "both" || n == "first" ? made(10) : nullptr;
+    });
+    types.AddAssetSource(ProbeAsset::kAssetKind, "second", [&](const std::string& n) -> std::shared_ptr<Asset> {
+        asked.push_back("second " + n);
+        return n == "both" || n == "second" ? made(20) : nullptr;
+    });
+    auto loads = [&](const std::string& n) {
+        return std::static_pointer_cast<ProbeAsset>(types.LoadAsset(ProbeAsset::kAssetKind, n))->loads;
+    };
+    EXPECT_EQ(loads("both"), 10);
+    EXPECT_EQ(loads("second"), 20);
+    EXPECT_EQ(loads("neither"), 1) << "the kind's loader has what no source has";
+    EXPECT_EQ(asked, (std::vector<std::string>{"first both", "first second", "second second", "first neither",
+                                               "second neither"}));
+    // Replaced under its name: the new one answers, in the old one's place.
+    types.AddAssetSource(ProbeAsset::kAssetKind, "first", [&](const std::string&) { return made(30); });
+    types.ClearAssetCache();
+    EXPECT_EQ(loads("second"), 30);
+}
+
 TEST(Registry, BindingsCallOperationsWithAFixedOrAnEventArgument) {
     struct Case {
         const char* binding;
