@@ -13,6 +13,7 @@
 #include "game/story/IntroTriggers.h"
 #include "game/story/RideProps.h"
 #include "game/text/GameplayTranslate.h"
+#include "game/ui/GameplayControls.h"
 
 namespace Pomby {
 

@@ -26,6 +26,8 @@ namespace {
 struct Unload {
     bool seen = false;
     float fadeAlpha = -1;
+    bool loadingShown = false;
+    std::string loadingText;
     bool carStillDriving = false;
 };
 
@@ -38,6 +40,9 @@ public:
         GameObject* hub = s.FindWithTag("Internal");
         out_.fadeAlpha = hub->GetComponent<Pomby::IntroManager>()->fadeImage->GetAlpha();
         out_.carStillDriving = s.Find("car")->GetComponent<Pomby::CarMovement>()->moving;
+        auto* text = s.Find("TextLoading")->GetComponent<Text>();
+        out_.loadingShown = s.Find("DialogLoading")->GetComponent<Image>()->enabled && text->enabled;
+        out_.loadingText = text->text;
     }
 
 private:
@@ -125,6 +130,8 @@ TEST(RideScene, TellsTheStoryByItselfInItsOrderAndHandsOverToChapterOne) {
     ASSERT_TRUE(unload.seen);
     EXPECT_TRUE(unload.carStillDriving);
     EXPECT_FLOAT_EQ(unload.fadeAlpha, 1.0f);
+    EXPECT_TRUE(unload.loadingShown);
+    EXPECT_EQ(unload.loadingText, "LOADING...");
 }
 
 TEST(RideScene, TheCarRollsItsWheelsWithTheEngineRunningAndTheShadesDieWithTheirLamps) {

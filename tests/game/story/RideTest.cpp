@@ -44,16 +44,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Stands in for the hub's dialogs: remembers that the loading dialog was asked for.
-class LoadingDialogProbe : public Component {
-public:
-    bool shown = false;
-    void ShowDialogLoading() { shown = true; }
-    static void Describe(TypeBuilder<LoadingDialogProbe>& t) {
-        t.Op("ShowDialogLoading", &LoadingDialogProbe::ShowDialogLoading);
-    }
-};
-
 // What the ride looked like in the moment it was unloaded.
 struct Unload {
     bool seen = false;
@@ -72,7 +62,8 @@ public:
         out_.time = Time::time();
         if (GameObject* o = s.Find("Canvas/FadeImage")) out_.alpha = o->GetComponent<Image>()->GetAlpha();
         GameObject* hub = s.Find("Internal");
-        out_.loadingShown = hub->GetComponent<LoadingDialogProbe>()->shown;
+        out_.loadingShown = s.Find("Canvas/DialogLoading")->GetComponent<Image>()->enabled &&
+                            s.Find("Canvas/TextLoading")->GetComponent<Text>()->enabled;
         out_.fadeOutTimeInit = hub->GetComponent<IntroManager>()->fadeOutTimeInit;
     }
 
@@ -86,7 +77,7 @@ constexpr const char* kRide = R"(objects:
     components:
       - GameplayTranslate: {}
       - SubtitlesTextManager: {infoTextField: /Canvas/TextSubtitles}
-      - LoadingDialogProbe: {}
+      - GameplayControls: {}
       - IntroManager:
           fadeImage: /Canvas/FadeImage
           cameraMovingAcrossRoad: /CameraMovingAcrossRoad
@@ -108,6 +99,12 @@ constexpr const char* kRide = R"(objects:
         components:
           - Image: {color: "#000000"}
       - name: TextSubtitles
+        components:
+          - Text: {enabled: false}
+      - name: DialogLoading
+        components:
+          - Image: {enabled: false}
+      - name: TextLoading
         components:
           - Text: {enabled: false}
   - name: car
@@ -254,7 +251,6 @@ protected:
         engine.reset();  // one engine at a time: the new one becomes the current one
         engine = std::make_unique<Engine>(EngineConfig{root}, &prefs);
         gametest::RegisterEverything(engine->types());
-        engine->types().Register<LoadingDialogProbe>("LoadingDialogProbe");
         InstallPhysics(*engine);
         InstallAudio(*engine);
         InstallUi(*engine);
