@@ -89,6 +89,16 @@ inline constexpr Element kLanguage[] = {
     {"TextItaly", K::Text},       {"ButtonJapan", K::Button},      {"TextJapan", K::Text},
     {"ButtonKorea", K::Button},   {"TextKorea", K::Text},
 };
+// The language buttons and the codes they choose, in the dialog's order.
+struct LanguageButton {
+    const char* button;
+    const char* code;
+};
+inline constexpr LanguageButton kLanguageButtons[] = {
+    {"ButtonEnglish", "en"}, {"ButtonRussian", "ru"}, {"ButtonSpanish", "es"}, {"ButtonBrasil", "pr"},
+    {"ButtonGermany", "de"}, {"ButtonFrench", "fr"},  {"ButtonItaly", "it"},   {"ButtonJapan", "jp"},
+    {"ButtonKorea", "kr"},
+};
 inline constexpr Element kLanguageMenuExtra[] = {
     {"ButtonChinese", K::Button}, {"TextChinese", K::Text}, {"ButtonThai", K::Button},
     {"TextThai", K::Text},        {"ButtonTurkish", K::Button}, {"TextTurkish", K::Text},

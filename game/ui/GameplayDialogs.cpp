@@ -1,5 +1,6 @@
 // GameplayControls: the in-game dialogs and the handlers of their buttons.
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -207,8 +208,19 @@ void GameplayControls::OnClickPrivacyPolicy() {
 
 // ---- Language ----
 
+// The current language's button is tinted as a choice is, so the player sees where they are; a
+// language the dialog does not offer tints none.
 void GameplayControls::ShowDialogTranslate() {
     Dialogs::Show(scene(), E::kLanguage);
+    std::string current = PlayerPrefs::GetString(PrefKeys::skevan_language);
+    if (current.empty()) current = "en";
+    std::vector<const char*> buttons;
+    int chosen = -1;
+    for (const E::LanguageButton& b : E::kLanguageButtons) {
+        if (current == b.code) chosen = static_cast<int>(buttons.size());
+        buttons.push_back(b.button);
+    }
+    Dialogs::Highlight(scene(), buttons, chosen);
     if (MenuManager* m = Menu()) m->languageDialogActive = true;
 }
 

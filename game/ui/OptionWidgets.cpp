@@ -26,3 +26,17 @@ void ScreenSizeText::Update() {
     if (text->text != shown) text->text = shown;
 }
 
+
+void DialogScrim::LateUpdate() {
+    auto* image = GetComponent<engine::Image>();
+    if (!image) return;
+    bool shown = false;
+    for (const auto& panel : panels)
+        if (panel)
+            if (auto* i = panel->GetComponent<engine::Image>(); i && i->enabled) shown = true;
+    image->enabled = shown;
+}
+
+void DialogScrim::Describe(engine::TypeBuilder<DialogScrim>& t) {
+    t.Field("panels", &DialogScrim::panels);
+}

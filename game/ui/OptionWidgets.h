@@ -1,6 +1,8 @@
 #pragma once
-// Widgets that turn a setting into a stored preference: each sits on the object of its widget and
-// its ValueChange is bound to the widget's change event.
+// Small components of the interface's scenes: the volume slider's widget (its ValueChange is bound to
+// the slider's change event), a text that shows the screen's resolution, and the scrim behind dialogs.
+
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
@@ -16,4 +18,12 @@ public:
 class ScreenSizeText : public engine::Component {
 public:
     void Update() override;
+};
+
+// Darkens the picture behind the dialogs: its image shows while any of the listed panels does.
+class DialogScrim : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::GameObject>> panels;
+    void LateUpdate() override;
+    static void Describe(engine::TypeBuilder<DialogScrim>& t);
 };

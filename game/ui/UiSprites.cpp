@@ -20,8 +20,8 @@ using namespace engine::paint;
 
 // The interface's colours: near-black panels, bone-white lines and glyphs. Buttons are light at the
 // rim so that the orange tint of a chosen button shows on them.
-constexpr Color kPanelTop{0.105f, 0.098f, 0.092f, 0.96f};
-constexpr Color kPanelBottom{0.052f, 0.049f, 0.047f, 0.96f};
+constexpr Color kPanelTop{0.105f, 0.098f, 0.092f, 1.0f};
+constexpr Color kPanelBottom{0.052f, 0.049f, 0.047f, 1.0f};
 constexpr Color kPanelEdge{0.62f, 0.56f, 0.46f, 0.55f};
 constexpr Color kBone{0.93f, 0.89f, 0.81f, 1.0f};
 constexpr Color kButtonTop{0.27f, 0.26f, 0.25f, 1.0f};
@@ -37,17 +37,29 @@ void FillGradient(Canvas2D& c, Dist dist, Color top, Color bottom) {
 
 // ---- Panels and buttons ----
 
+// A dialog's panel, inset from the picture's edge by a soft shadow that sets it off whatever is
+// under it.
 void PaintPanel(UiImage& img) {
     Canvas2D c(img);
-    const float hw = c.w() * 0.5f, hh = c.h() * 0.5f, r = std::min(28.0f, c.unit() * 0.06f) + 2;
+    const float m = std::clamp(c.unit() * 0.035f, 3.0f, 22.0f);
+    const float hw = c.w() * 0.5f, hh = c.h() * 0.5f, pw = hw - m, ph = hh - m;
+    const float r = std::min(28.0f, c.unit() * 0.06f) + 2;
     const float t = std::max(1.5f, c.unit() * 0.005f);
-    auto body = [&](float x, float y) { return RoundRect(x, y, hw, hh, hw - 0.5f, hh - 0.5f, r); };
+    auto body = [&](float x, float y) { return RoundRect(x, y, hw, hh, pw, ph, r); };
+    c.Paint(
+        [&](float x, float y) {
+            const float d = body(x, y);
+            if (d <= 0) return 0.0f;
+            const float k = 1 - engine::Mathf::Clamp01(d / m);
+            return k * k * 0.6f;
+        },
+        Color(0, 0, 0, 1));
     FillGradient(c, body, kPanelTop, kPanelBottom);
-    c.Fill([&](float x, float y) { return Ring(RoundRect(x, y, hw, hh, hw - t, hh - t, r - t * 0.5f), t); }, kPanelEdge);
+    c.Fill([&](float x, float y) { return Ring(RoundRect(x, y, hw, hh, pw - t, ph - t, r - t * 0.5f), t); }, kPanelEdge);
     // A faint line under the top edge, as light catching a bevel.
     c.Fill(
         [&](float x, float y) {
-            return std::max(Ring(RoundRect(x, y, hw, hh, hw - 3 * t, hh - 3 * t, r - 2 * t), t * 0.8f), hh - y);
+            return std::max(Ring(RoundRect(x, y, hw, hh, pw - 3 * t, ph - 3 * t, r - 2 * t), t * 0.8f), hh - y);
         },
         Color(1, 1, 1, 0.05f));
 }
@@ -55,7 +67,7 @@ void PaintPanel(UiImage& img) {
 void PaintButton(UiImage& img) {
     Canvas2D c(img);
     const float hw = c.w() * 0.5f, hh = c.h() * 0.5f, r = c.unit() * 0.2f;
-    const float t = std::max(1.5f, c.unit() * 0.045f);
+    const float t = std::max(1.5f, c.unit() * 0.036f);
     auto body = [&](float x, float y) { return RoundRect(x, y, hw, hh, hw - 0.5f, hh - 0.5f, r); };
     FillGradient(c, body, kButtonTop, kButtonBottom);
     c.Fill([&](float x, float y) { return Ring(RoundRect(x, y, hw, hh, hw - t * 0.5f - 0.5f, hh - t * 0.5f - 0.5f, r), t); },

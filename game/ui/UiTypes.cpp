@@ -11,6 +11,7 @@ void RegisterGameUiTypes(engine::TypeRegistry& r) {
     r.Register<GameplayControls>("GameplayControls");
     r.Register<SetOptionSound>("SetOptionSound");
     r.Register<ScreenSizeText>("ScreenSizeText");
+    r.Register<DialogScrim>("DialogScrim");
 }
 
 }  // namespace Pomby

@@ -45,7 +45,16 @@ TEST_F(DialogHandlers, LanguageButtonsApplyTheirCodeStoreItAndClose) {
         EXPECT_FALSE(Menu().languageDialogActive);
         // The fixed captions change at once, the pause question among them.
         EXPECT_EQ(Get<Text>("TextQuit")->text, *GameTable().Copy("quitToMenuText", suffix));
+        // Shown again, the dialog tints the language now in use.
+        Call("ShowDialogTranslate");
+        for (const auto& [other, otherCode, unused] : buttons)
+            EXPECT_EQ(Get<Image>(other)->color, std::string(other) == button ? kOrange : Color::white()) << other;
+        Call("HideDialogTranslate");
     }
+    // A language the dialog does not offer (chosen in the main menu) tints no button.
+    PlayerPrefs::SetString(Keys::skevan_language, "thai");
+    Call("ShowDialogTranslate");
+    for (const auto& [other, otherCode, unused] : buttons) EXPECT_EQ(Get<Image>(other)->color, Color::white()) << other;
 }
 
 TEST_F(DialogHandlers, QualityButtonsSetTheLevelForThisSceneCloseAndTintTheChoice) {
