@@ -52,12 +52,13 @@ std::map<std::string, std::shared_ptr<AudioClip>>* GameSoundsTest::made_ = nullp
 
 TEST_F(GameSoundsTest, EverySoundTheScenesUseHasARecipe) {
     const char* required[] = {
-        "door_wood_open",   "door_wood_close",  "door_metal_open",  "door_metal_close", "wardrobe_open",
-        "wardrobe_close",   "drawer",           "key_pickup",       "item_pickup",      "item_insert",
-        "note_paper",       "switch_click",     "electricity_off",  "water_gates",      "ambience_calm",
-        "ambience_intense", "chasing",          "nearby",           "end_sting",        "head_off_hit",
-        "car_brake",        "car_engine",       "explosion",        "flames",           "voice_bed",
-        "can_fall",         "footstep_floor_1", "footstep_floor_4", "footstep_water_1", "footstep_water_4"};
+        "door_wood_open",    "door_wood_close",  "door_metal_open",  "door_metal_close", "wardrobe_open",
+        "wardrobe_close",    "drawer",           "key_pickup",       "item_pickup",      "item_insert",
+        "note_paper",        "switch_click",     "electricity_off",  "water_gates",      "ambience_calm",
+        "ambience_intense",  "chasing",          "nearby",           "end_sting",        "head_off_hit",
+        "car_brake",         "car_engine",       "explosion",        "flames",           "voice_bed",
+        "can_fall",          "footstep_floor_1", "footstep_floor_4", "footstep_water_1", "footstep_water_4",
+        "voice_almost_home", "intro_sting"};
     for (const char* r : required) EXPECT_TRUE(bank_->HasRecipe(r)) << r;
 }
 
@@ -112,6 +113,28 @@ TEST_F(GameSoundsTest, FootstepVariantsDifferAndLoopsJoinSmoothly) {
             maxStep = std::max(maxStep, std::fabs(c.samples[i] - c.samples[i - 1]));
         EXPECT_LE(std::fabs(c.samples.front() - c.samples.back()), maxStep) << name;
     }
+}
+
+// Loudness (root mean square) of a stretch of a clip.
+float Loudness(const AudioClip& c, float from, float to) {
+    const size_t a = static_cast<size_t>(from * static_cast<float>(c.sampleRate));
+    const size_t b = std::min(c.samples.size(), static_cast<size_t>(to * static_cast<float>(c.sampleRate)));
+    double sum = 0;
+    for (size_t i = a; i < b; ++i) sum += c.samples[i] * c.samples[i];
+    return b > a ? static_cast<float>(std::sqrt(sum / static_cast<double>(b - a))) : 0.0f;
+}
+
+TEST_F(GameSoundsTest, TheDriversLineIsSaidWithinItsSubtitleAndTheStingStartsWithAHit) {
+    // Two sentences with a breath between them, all over well before the subtitle's 5 s are up.
+    const AudioClip& line = Made("voice_almost_home");
+    EXPECT_LT(line.length(), 4.0f);
+    const float first = Loudness(line, 0.1f, 1.4f), breath = Loudness(line, 1.52f, 1.7f),
+                second = Loudness(line, 1.8f, 2.7f);
+    EXPECT_GT(first, 8 * breath);
+    EXPECT_GT(second, 8 * breath);
+    EXPECT_LT(Loudness(line, line.length() - 0.15f, line.length()), 0.1f * second);
+    const AudioClip& sting = Made("intro_sting");
+    EXPECT_GT(Loudness(sting, 0.0f, 0.3f), 2 * Loudness(sting, 4.0f, 5.0f));
 }
 
 TEST_F(GameSoundsTest, BrightAndDarkSoundsAreWhereTheyShouldBe) {

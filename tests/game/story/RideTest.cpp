@@ -211,11 +211,11 @@ constexpr const char* kRide = R"(objects:
     position: [100, 0, 0]
     components: [SkinnedMeshRenderer: {}]
   - name: IntroAudio
-    components: [AudioSource: {clip: end_sting}]
+    components: [AudioSource: {clip: intro_sting}]
   - name: BrakingAudio
     components: [AudioSource: {clip: car_brake}]
   - name: VoiceAlmostHome
-    components: [AudioSource: {clip: voice_bed}]
+    components: [AudioSource: {clip: voice_almost_home}]
 )";
 
 constexpr float kFrame = 1.0f / 60.0f;
