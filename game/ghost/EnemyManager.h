@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
+#include "game/core/Keys.h"
 
 namespace engine {
 class Animator;
@@ -64,7 +65,7 @@ public:
     engine::Ref<engine::Light> eLight;
 
     // The scene number the component treats as the hunt chapter.
-    static constexpr int kHuntScene = 4;
+    static constexpr int kHuntScene = Scenes::Chapter3;
 
     void Start() override;
     void Update() override;

@@ -84,7 +84,7 @@ void Inventory::Start() {
     for (int i = 0; i < spare; ++i) AddItem("baterija");
     // Chapters 2 and 3 begin with the flashlight in hand.
     const int sceneNo = scene().buildIndex();
-    if (sceneNo == 3 || sceneNo == 4) AddItem("zibintuvelis");
+    if (sceneNo == Scenes::Chapter2 || sceneNo == Scenes::Chapter3) AddItem("zibintuvelis");
 }
 
 void Inventory::Update() {

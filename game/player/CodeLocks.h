@@ -11,15 +11,16 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
+#include "game/core/Keys.h"
 
 namespace Pomby {
 
 class PlayerManager;
 
 // The codes, as digit strings in wheel order. The padlock's is random, its first digit 0-9 and the
-// other three 1-9, except in chapter 2 (scene 3), where it is always "7140". The safe's is drawn
+// other three 1-9, except in chapter 2, where it is always "7140". The safe's is drawn
 // from ranges that each hold one digit, so it is the same in every game (the short note shows it).
-inline constexpr int kChapter2Scene = 3;
+inline constexpr int kChapter2Scene = Scenes::Chapter2;
 inline constexpr const char* kChapter2SpynosKodas = "7140";
 inline constexpr int kSeifoKodoSkaitmenys[3] = {4, 7, 2};
 std::string MakeSpynosKodas(int sceneIndex);

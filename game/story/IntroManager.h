@@ -8,6 +8,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
+#include "game/core/Keys.h"
 
 namespace engine {
 class AudioSource;
@@ -19,7 +20,7 @@ namespace Pomby {
 
 class IntroManager : public engine::Component {
 public:
-    static constexpr int kNextScene = 2;  // chapter 1
+    static constexpr int kNextScene = Scenes::Chapter1;
 
     engine::Ref<engine::Image> fadeImage;
     bool fadeIn = false;
