@@ -4,8 +4,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "game/core/Keys.h"
 #include "game/house/DoorsSetup.h"
 #include "game/player/PlayerManager.h"
+#include "game/story/Apparitions.h"
 
 namespace Pomby {
 
@@ -126,28 +128,16 @@ void Door::CloseDoorAnimationState() {
 }
 
 // In the last chapter, opening the toilet door while the apparition waits behind it moves the
-// apparition's end mark onto the player and starts its jump. The scare component is reached through
-// the registry by name.
+// apparition's end mark onto the player and starts its glide.
 void Door::RunScareHook() {
-    if (sceneNo != 4 || gameObject().name != "TualetetoDurys.002") return;
+    if (sceneNo != Scenes::Chapter3 || gameObject().name != "TualetetoDurys.002") return;
     engine::GameObject* holder = scene().Find("Scarejump17");
-    if (!holder) return;
-    engine::Component* scare = holder->GetComponent("Scarejump13");
-    if (!scare || !scare->type()) return;
-    const engine::TypeInfo& type = *scare->type();
-    const engine::FieldInfo* step = type.FindField("step1Activated");
-    if (!step || !step->get(*scare).AsBool()) return;
-    if (const engine::FieldInfo* endField = type.FindField("scareJumpPositionEnd1")) {
-        engine::Value end = endField->get(*scare);
-        engine::GameObject* mark = nullptr;
-        if (std::holds_alternative<engine::GameObject*>(end.data))
-            mark = end.As<engine::GameObject*>();
-        else if (std::holds_alternative<engine::Component*>(end.data) && end.As<engine::Component*>())
-            mark = &end.As<engine::Component*>()->gameObject();
-        engine::GameObject* player = scene().FindWithTag("Player");
-        if (mark && player) mark->transform().SetPosition(player->transform().position());
-    }
-    if (const engine::OperationInfo* op = type.FindOperation("ActivateScareJump1")) op->call(*scare, {});
+    auto* scare = holder ? holder->GetComponent<Scarejump13>() : nullptr;
+    if (!scare || !scare->step1Activated) return;
+    engine::GameObject* player = scene().FindWithTag("Player");
+    if (engine::GameObject* mark = scare->scareJumpPositionEnd1; mark && player)
+        mark->transform().SetPosition(player->transform().position());
+    scare->ActivateScareJump1();
 }
 
 void Door::Describe(engine::TypeBuilder<Door>& t) {

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
 #include "game/house/Jungtukas.h"
+#include "game/story/ScreenEffects.h"
 
 namespace Pomby {
 
@@ -35,8 +36,8 @@ void SetLampLights(const std::vector<engine::Ref<engine::GameObject>>& lamps, bo
 
 void SetLampLight(engine::GameObject& lamp, bool on) {
     if (auto* light = lamp.GetComponent<engine::Light>()) light->enabled = on;
-    // The flicker comes with the screen effects; by name, so a lamp without one is simply skipped.
-    if (engine::Component* blink = lamp.GetComponent("Blink")) blink->enabled = on;
+    // A dark lamp does not flicker; a lamp without a flicker is simply lit or not.
+    if (auto* blink = lamp.GetComponent<Blink>()) blink->enabled = on;
 }
 
 // ---------------------------------------------------------------------------------------------

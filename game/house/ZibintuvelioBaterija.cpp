@@ -4,6 +4,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Ui.h"
 #include "game/core/Keys.h"
+#include "game/player/PlayerManager.h"
 
 namespace Pomby {
 
@@ -24,7 +25,8 @@ void ZibintuvelioBaterija::Fill() {
 void ZibintuvelioBaterija::StartTimer() {
     // Whatever count the last chapter stored, a chapter begins with a full battery.
     Fill();
-    if (engine::GameObject* player = scene().FindWithTag("Player")) player->SendMessage("IjungtiZibintuveli");
+    if (engine::GameObject* player = scene().FindWithTag("Player"))
+        if (auto* pm = player->GetComponent<PlayerManager>()) pm->IjungtiZibintuveli();
 }
 
 void ZibintuvelioBaterija::ShowBaterryStatus() {

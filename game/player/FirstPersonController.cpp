@@ -10,6 +10,8 @@
 #include "game/core/Keys.h"
 #include "game/player/Controls.h"
 #include "game/player/KeyBindings.h"
+#include "game/player/PlayerManager.h"
+#include "game/ui/GameplayControls.h"
 
 namespace Pomby {
 
@@ -19,7 +21,7 @@ using engine::Vector3;
 namespace {
 // Below this height the chapter-2 floor is under water.
 constexpr float kWaterLine = -2.8f;
-constexpr int kWaterScene = 3;
+constexpr int kWaterScene = Scenes::Chapter2;
 }  // namespace
 
 void FirstPersonController::Start() {
@@ -42,9 +44,9 @@ void FirstPersonController::Start() {
     if (cam) camTransformInit = cam->transform().localRotation();
     if (cam) m_MouseLook.Init(transform(), cam->transform());
     control = nullptr;
-    if (auto* hub = scene().FindWithTag("Internal")) control = hub->GetComponent<Controls>();
+    if (auto* hub = scene().FindWithTag(kInternal)) control = hub->GetComponent<Controls>();
     EnableCamera();
-    pManager = gameObject().GetComponent("PlayerManager");
+    pManager = gameObject().GetComponent<PlayerManager>();
     playFootStep1 = true;
     checkWater = scene().buildIndex() == kWaterScene;
 }
@@ -86,12 +88,14 @@ void FirstPersonController::DesktopControls() {
     // Looked up only on a key press: the frames without one cost no walk through the scene.
     if (!crouch && !act && !light && !inventory) return;
     engine::GameObject* player = scene().FindWithTag("Player");
-    engine::GameObject* hub = scene().FindWithTag("Internal");
-    if (crouch && player) player->SendMessage("Crouch");
-    if (act && player) player->SendMessage("TakeAction");
-    if (light && hub) hub->SendMessage("Zibintuvelis");
+    engine::GameObject* hub = scene().FindWithTag(kInternal);
+    PlayerManager* pm = player ? player->GetComponent<PlayerManager>() : nullptr;
+    GameplayControls* buttons = hub ? hub->GetComponent<GameplayControls>() : nullptr;
+    if (crouch && pm) pm->Crouch();
+    if (act && pm) pm->TakeAction();
+    if (light && buttons) buttons->Zibintuvelis();
     // The inventory view needs the scene's inventory; without one it would only blank the screen.
-    if (inventory && hub && scene().Find("Inventory")) hub->SendMessage("Inventory");
+    if (inventory && buttons && scene().Find("Inventory")) buttons->Inventory();
 }
 
 void FirstPersonController::FixedUpdate() {

@@ -18,6 +18,8 @@
 
 namespace Pomby {
 
+class PlayerManager;
+
 class Controls;
 
 class FirstPersonController : public engine::Component {
@@ -53,7 +55,7 @@ public:
     float m_StepCycle = 0;
     float m_NextStep = 0;
     engine::Ref<Controls> control;
-    engine::Ref<engine::Component> pManager;  // PlayerManager on this object
+    engine::Ref<PlayerManager> pManager;  // on this object
     bool playFootStep = true;
     bool playFootStep1 = true;
     bool playFootStep2 = false;

@@ -71,7 +71,7 @@ void PlayerManager::Start() {
         controls = hub->GetComponent<Controls>();
         mManager = hub->GetComponent<MenuManager>();
         zibintuvelioBaterija = hub->GetComponent<ZibintuvelioBaterija>();
-        tLowerWater = hub->GetComponent("TaskLowerWater");
+        tLowerWater = hub->GetComponent("TaskLowerWater");  // not in the game yet: found by name
     }
     cController = gameObject().GetComponent<engine::CharacterController>();
     fpsController = gameObject().GetComponent<FirstPersonController>();

@@ -57,7 +57,7 @@ public:
     engine::Ref<FirstPersonController> fpsController;
     engine::Ref<Inventory> inv;                              // on the object "Inventory"
     engine::Ref<ZibintuvelioBaterija> zibintuvelioBaterija;  // flashlight battery, on the hub
-    // The water task on the hub, reached by its registered operation names.
+    // The water task on the hub; its class is not in the game yet, so it is held untyped.
     engine::Ref<engine::Component> tLowerWater;
 
     // --- Scene-set references ---

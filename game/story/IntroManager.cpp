@@ -8,6 +8,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Ui.h"
+#include "game/core/Keys.h"
 #include "game/story/CarMovement.h"
 #include "game/story/InfoTextManager.h"
 #include "game/story/IntroTriggers.h"
@@ -55,8 +56,8 @@ void IntroManager::Update() {
         if (engine::Time::time() - fadeOutTimeInit > fadeTime) {
             if (fadeImage) fadeImage->SetAlpha(1.0f);
             // The loading dialog belongs to the hub's GameplayControls; a scene without one just loads.
-            if (engine::GameObject* hub = scene().FindWithTag("Internal"))
-                hub->SendMessage("ShowDialogLoading");
+            if (engine::GameObject* hub = scene().FindWithTag(kInternal))
+                if (auto* dialogs = hub->GetComponent<GameplayControls>()) dialogs->ShowDialogLoading();
             engine::SceneManager::LoadScene(kNextScene);
         }
     } else if (fadeIn) {

@@ -8,6 +8,7 @@
 #include "engine/ui/Ui.h"
 #include "game/core/Keys.h"
 #include "game/house/Inventory.h"
+#include "game/player/PlayerManager.h"
 #include "game/story/InfoTextManager.h"
 #include "game/text/GameplayTranslate.h"
 #include "game/ui/MenuManager.h"
@@ -37,13 +38,6 @@ void ShowInfoLiteral(const engine::Component& self, const char* text) {
 engine::Text* TextOpenClose(const engine::Component& self) {
     engine::GameObject* o = self.scene().Find("TextOpenClose");
     return o ? o->GetComponent<engine::Text>() : nullptr;
-}
-
-// The player's handlers by operation name, so the buttons reach PlayerManager without this file
-// depending on it.
-void CallPlayer(const engine::Component& self, const char* operation) {
-    // The player's PlayerManager is the component that answers these operations.
-    if (engine::GameObject* player = self.scene().FindWithTag("Player")) player->SendMessage(operation);
 }
 
 struct DefaultBinding {
@@ -133,25 +127,25 @@ void GameplayControls::HideTextTakeLockpick() {
 }
 
 void GameplayControls::Action() {
-    CallPlayer(*this, "TakeAction");
+    if (PlayerManager* p = Player()) p->TakeAction();
 }
 void GameplayControls::OnClickOpen() {
-    CallPlayer(*this, "TakeAction");
+    if (PlayerManager* p = Player()) p->TakeAction();
 }
 void GameplayControls::OnClickHide() {
-    CallPlayer(*this, "TakeAction");
+    if (PlayerManager* p = Player()) p->TakeAction();
 }
 void GameplayControls::Crouch() {
-    CallPlayer(*this, "Crouch");
+    if (PlayerManager* p = Player()) p->Crouch();
 }
 void GameplayControls::OnClickCrouch() {
-    CallPlayer(*this, "Crouch");
+    if (PlayerManager* p = Player()) p->Crouch();
 }
 void GameplayControls::Inventory() {
-    CallPlayer(*this, "ActivateInventory");
+    if (PlayerManager* p = Player()) p->ActivateInventory();
 }
 void GameplayControls::Zibintuvelis() {
-    CallPlayer(*this, "ActivateZibintuvelis");
+    if (PlayerManager* p = Player()) p->ActivateZibintuvelis();
 }
 
 static Pomby::Inventory* FindInventory(const engine::Component& self) {
@@ -166,7 +160,7 @@ void GameplayControls::MoveInventoryCameraRight() {
     if (Pomby::Inventory* inv = FindInventory(*this)) inv->MoveCameraRight();
 }
 void GameplayControls::HideDialogInventory() {
-    CallPlayer(*this, "DeactivateInventory");
+    if (PlayerManager* p = Player()) p->DeactivateInventory();
 }
 void GameplayControls::UseBattery() {
     if (Pomby::Inventory* inv = FindInventory(*this)) inv->UseBattery();
@@ -188,16 +182,18 @@ void GameplayControls::HideDialogNotes() {
             menu->ActivateCanvasGameplay();
             menu->ShowSubtitles();
         }
-    CallPlayer(*this, "ResumeGame");
-    CallPlayer(*this, "SetNotesDialogActive");
+    if (PlayerManager* p = Player()) {
+        p->ResumeGame();
+        p->SetNotesDialogActive();
+    }
 }
 
 void GameplayControls::HideDialogSpynosAtrakinimas() {
-    CallPlayer(*this, "DeactivateSpynosAtrakinimas");
+    if (PlayerManager* p = Player()) p->DeactivateSpynosAtrakinimas();
 }
 
 void GameplayControls::HideDialogSeifoAtrakinimas() {
-    CallPlayer(*this, "DeactivateSeifoAtrakinimas");
+    if (PlayerManager* p = Player()) p->DeactivateSeifoAtrakinimas();
 }
 
 void GameplayControls::Describe(engine::TypeBuilder<GameplayControls>& t) {

@@ -9,6 +9,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Ui.h"
 #include "game/core/Keys.h"
+#include "game/player/FirstPersonController.h"
 #include "game/player/PlayerManager.h"
 #include "game/story/InfoTextManager.h"
 #include "game/text/GameplayTranslate.h"
@@ -146,11 +147,8 @@ void MenuManager::Start() {
         engine::PlayerPrefs::SetInt(PrefKeys::skevan_mouseSmooth, 1);
     if (engine::GameObject* o = scene().Find("ToggleMouseSmooth"))
         if (auto* toggle = o->GetComponent<engine::Toggle>()) toggle->SetIsOn(smooth);
-    // By operation name: the controller lives with the movement code.
     if (engine::GameObject* player = scene().FindWithTag("Player"))
-        if (engine::Component* fpc = player->GetComponent("FirstPersonController"))
-            if (const engine::OperationInfo* op = fpc->type()->FindOperation("SetSmooth"))
-                op->call(*fpc, engine::Value(smooth));
+        if (auto* fpc = player->GetComponent<FirstPersonController>()) fpc->SetSmooth(smooth);
 }
 
 void MenuManager::ShowAction(int type, bool state) {

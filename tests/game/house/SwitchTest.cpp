@@ -21,6 +21,7 @@
 #include "game/house/Inventory.h"
 #include "game/house/LightsOut.h"
 #include "game/player/PlayerManager.h"
+#include "game/story/ScreenEffects.h"
 #include "game/text/GameplayTranslate.h"
 
 namespace {
@@ -215,7 +216,7 @@ protected:
     }
 
     bool LightOn(const std::string& lamp) const { return Get<engine::Light>(lamp)->enabled; }
-    bool BlinkOn(const std::string& lamp) const { return Obj(lamp)->GetComponent("Blink")->enabled; }
+    bool BlinkOn(const std::string& lamp) const { return Get<Pomby::Blink>(lamp)->enabled; }
     engine::Material* MaterialOf(const std::string& name) const {
         return Get<engine::MeshRenderer>(name)->material();
     }

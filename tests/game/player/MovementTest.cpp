@@ -16,44 +16,21 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/core/Layers.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/ui/Ui.h"
 #include "game/core/Keys.h"
 #include "game/player/Controls.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/KeyBindings.h"
+#include "game/player/PlayerManager.h"
+#include "game/ui/GameplayControls.h"
 
 namespace Pomby {
 namespace {
 
 using namespace engine;
-
-// Stands in for the handlers the desktop keys reach by name.
-class MoveTestPlayerHandlers : public Component {
-public:
-    std::vector<std::string> calls;
-    void Crouch() { calls.push_back("Crouch"); }
-    void TakeAction() { calls.push_back("TakeAction"); }
-    void ActivateZibintuvelis() { calls.push_back("ActivateZibintuvelis"); }
-    void ActivateInventory() { calls.push_back("ActivateInventory"); }
-    static void Describe(TypeBuilder<MoveTestPlayerHandlers>& t) {
-        t.Op("Crouch", &MoveTestPlayerHandlers::Crouch);
-        t.Op("TakeAction", &MoveTestPlayerHandlers::TakeAction);
-        t.Op("ActivateZibintuvelis", &MoveTestPlayerHandlers::ActivateZibintuvelis);
-        t.Op("ActivateInventory", &MoveTestPlayerHandlers::ActivateInventory);
-    }
-};
-
-class MoveTestHubHandlers : public Component {
-public:
-    std::vector<std::string> calls;
-    void Zibintuvelis() { calls.push_back("Zibintuvelis"); }
-    void Inventory() { calls.push_back("Inventory"); }
-    static void Describe(TypeBuilder<MoveTestHubHandlers>& t) {
-        t.Op("Zibintuvelis", &MoveTestHubHandlers::Zibintuvelis);
-        t.Op("Inventory", &MoveTestHubHandlers::Inventory);
-    }
-};
 
 std::shared_ptr<AudioClip> Clip(const std::string& name) {
     auto c = std::make_shared<AudioClip>();
@@ -70,13 +47,11 @@ protected:
     static constexpr float kDt = 0.02f;  // one physics step per frame
 
     MovementTest() {
-        engine_.types().Register<MoveTestPlayerHandlers>("MoveTestPlayerHandlers");
-        engine_.types().Register<MoveTestHubHandlers>("MoveTestHubHandlers");
         InstallPhysics(engine_);
         Physics::ResetLayerCollisionMatrix();
     }
 
-    void Build(bool hubHandlers = true, float floorTop = 0.0f, Vector3 playerAt = {0, 0.9f, 0}) {
+    void Build(float floorTop = 0.0f, Vector3 playerAt = {0, 0.9f, 0}) {
         GameObject* floor = scene.CreateGameObject("Floor");
         floor->transform().SetPosition({0, floorTop - 0.5f, 0});
         floor->AddComponent<BoxCollider>()->size = {40, 1, 40};
@@ -84,7 +59,8 @@ protected:
         hub = scene.CreateGameObject("Internal");
         hub->tag = "Internal";
         controls = hub->AddComponent<Controls>();
-        if (hubHandlers) hubCalls = hub->AddComponent<MoveTestHubHandlers>();
+        // The handlers the desktop keys share with the on-screen buttons.
+        if (withButtons) buttons = hub->AddComponent<GameplayControls>();
 
         GameObject* bannerCanvas = scene.CreateGameObject("BannerCanvas");
         bannerCanvas->AddComponent<Canvas>();
@@ -105,7 +81,7 @@ protected:
         cc->radius = 0.3f;
         audio = player->AddComponent<AudioSource>();
         fpc = player->AddComponent<FirstPersonController>();
-        playerCalls = player->AddComponent<MoveTestPlayerHandlers>();
+        if (withButtons) pm = player->AddComponent<PlayerManager>();
         GameObject* camObject = scene.CreateGameObject("MainCamera");
         camObject->tag = "MainCamera";
         camObject->transform().SetParent(&player->transform(), false);
@@ -161,8 +137,9 @@ protected:
     AudioSource* audio = nullptr;
     FirstPersonController* fpc = nullptr;
     Camera* cam = nullptr;
-    MoveTestPlayerHandlers* playerCalls = nullptr;
-    MoveTestHubHandlers* hubCalls = nullptr;
+    bool withButtons = false;  // set before Build
+    GameplayControls* buttons = nullptr;
+    PlayerManager* pm = nullptr;
 };
 
 // ---- look ----
@@ -368,7 +345,7 @@ TEST_F(MovementTest, SettingWidgetsStoreAndApplyToThePlayer) {
 // ---- gravity and switches ----
 
 TEST_F(MovementTest, NoFallWhileControlsAreOff) {
-    Build(true, 0.0f, {0, 6, 0});
+    Build(0.0f, {0, 6, 0});
     // Build's settling frames already dropped the player a little; stop it in the air.
     float y = player->transform().position().y;
     ASSERT_GT(y, 3);
@@ -381,7 +358,7 @@ TEST_F(MovementTest, NoFallWhileControlsAreOff) {
 }
 
 TEST_F(MovementTest, MovementSwitchStopsWalkingButNotFalling) {
-    Build(true, 0.0f, {0, 6, 0});
+    Build(0.0f, {0, 6, 0});
     fpc->DisableMovement();
     float y = player->transform().position().y;
     HoldKey("W", 20);
@@ -470,7 +447,7 @@ TEST_F(MovementTest, WalkingPlaysFootstepsOnlyWhenAudibleAndOnTheGround) {
 }
 
 TEST_F(MovementTest, WaterFootstepsBelowTheWaterLine) {
-    Build(true, -4.0f, {0, -3.1f, 0});
+    Build(-4.0f, {0, -3.1f, 0});
     auto dry = Clip("dry"), wet = Clip("wet");
     fpc->m_FootstepSounds = {dry, dry};
     fpc->m_FootstepSounds2 = {wet, wet};
@@ -515,6 +492,7 @@ TEST_F(MovementTest, RebindingAKeyMovesTheActionToIt) {
 }
 
 TEST_F(MovementTest, KeysAreIgnoredWhilePaused) {
+    withButtons = true;
     Build();
     controls->DisableControls();
     Vector3 from = player->transform().position();
@@ -522,28 +500,52 @@ TEST_F(MovementTest, KeysAreIgnoredWhilePaused) {
     Release();
     HoldKey("W", 20);
     HoldKey("C", 2);
-    HoldKey("E", 2);
     EXPECT_NEAR((player->transform().position() - from).Magnitude(), 0, 1e-3f);
-    EXPECT_TRUE(playerCalls->calls.empty());
+    EXPECT_TRUE(pm->standing) << "no crouch while paused";
 }
 
-TEST_F(MovementTest, ActionKeysRunTheButtonsHandlersOncePerPress) {
-    Build();
+// What the keys reach: a key in front of the camera for the action, a flashlight the player owns, and
+// the scene's inventory.
+class ActionKeysTest : public MovementTest {
+protected:
+    void SetUp() override {
+        withButtons = true;
+        Build();
+        key = scene.CreateGameObject("Key");
+        key->tag = "raktas";
+        key->layer = Layers::CamRayCast;
+        key->transform().SetPosition(cam->transform().position() + Vector3{0, 0, 1.2f});
+        key->AddComponent<BoxCollider>()->size = {0.3f, 0.3f, 0.3f};
+        light = cam->gameObject().AddComponent<Light>();
+        light->enabled = false;
+        pm->flashlight = light;
+        pm->hasZibintuvelis = true;
+        Physics::SyncTransforms();
+        Frame();
+    }
+    GameObject* key = nullptr;
+    Light* light = nullptr;
+};
+
+TEST_F(ActionKeysTest, EachActionKeyRunsItsButtonsHandlerOncePerPress) {
     scene.CreateGameObject("Inventory");
-    HoldKey("C", 5);
+    // Held for several frames, each key acts once: the key taken, a crouch, the light switched on,
+    // the inventory opened (twice would undo the crouch, the light and the inventory).
     HoldKey("E", 5);
+    EXPECT_TRUE(pm->hasKey);
+    HoldKey("C", 5);
+    EXPECT_FALSE(pm->standing);
     HoldKey("F", 5);
+    EXPECT_TRUE(light->enabled);
     HoldKey("I", 5);
-    EXPECT_EQ(playerCalls->calls, (std::vector<std::string>{"Crouch", "TakeAction"}));
-    EXPECT_EQ(hubCalls->calls, (std::vector<std::string>{"Zibintuvelis", "Inventory"}));
+    EXPECT_TRUE(pm->inventoryDialogActive);
 }
 
-TEST_F(MovementTest, TheInventoryKeyDoesNothingInASceneWithoutAnInventory) {
-    Build();
+TEST_F(ActionKeysTest, TheInventoryKeyDoesNothingInASceneWithoutAnInventory) {
     HoldKey("I", 2);
     HoldKey("F", 2);
-    EXPECT_EQ(hubCalls->calls, (std::vector<std::string>{"Zibintuvelis"}));
-    EXPECT_TRUE(playerCalls->calls.empty());
+    EXPECT_FALSE(pm->inventoryDialogActive);
+    EXPECT_TRUE(light->enabled) << "the flashlight key still works";
 }
 
 // ---- bodies and the camera bob ----

@@ -7,7 +7,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Light.h"
 #include "engine/ui/Ui.h"
+#include "game/player/PlayerManager.h"
 #include "game/story/InfoTextManager.h"
 #include "game/text/GameplayTranslate.h"
 #include "game/text/TextTable.h"
@@ -168,31 +170,33 @@ TEST_F(MessagesTest, TheKeptOperationsShowNothing) {
 
 namespace {
 
-// Stands in for the player's component: records which of its operations the handlers call.
-struct HandlerProbe : Component {
-    std::vector<std::string> calls;
-    void TakeAction() { calls.push_back("TakeAction"); }
-    void Crouch() { calls.push_back("Crouch"); }
-    void ActivateInventory() { calls.push_back("ActivateInventory"); }
-    void ActivateZibintuvelis() { calls.push_back("ActivateZibintuvelis"); }
-    static void Describe(TypeBuilder<HandlerProbe>& t) {
-        t.Op("TakeAction", &HandlerProbe::TakeAction);
-        t.Op("Crouch", &HandlerProbe::Crouch);
-        t.Op("ActivateInventory", &HandlerProbe::ActivateInventory);
-        t.Op("ActivateZibintuvelis", &HandlerProbe::ActivateZibintuvelis);
-    }
-};
-
+// Each handler of the action, crouch, inventory and flashlight buttons acts on the player.
 TEST_F(MessagesTest, ButtonHandlersReachThePlayer) {
-    engine_.types().Register<HandlerProbe>("HandlerProbe");
-    GameObject* player = engine_.activeScene()->CreateGameObject("Player");
+    Scene& scene = *engine_.activeScene();
+    GameObject* player = scene.CreateGameObject("Player");
     player->tag = "Player";
-    auto* probe = player->AddComponent<HandlerProbe>();
-    for (const char* handler : {"Action", "OnClickOpen", "OnClickHide", "Crouch", "OnClickCrouch", "Inventory",
-                                "Zibintuvelis"})
+    auto* pm = player->AddComponent<Pomby::PlayerManager>();
+    auto* light = player->AddComponent<Light>();
+    pm->flashlight = light;
+    scene.CreateGameObject("Key")->tag = "raktas";
+    engine_.Frame(kFrame);  // the player starts: the flashlight is off, no key is held
+    pm->hasZibintuvelis = true;
+
+    for (const char* handler : {"Action", "OnClickOpen", "OnClickHide"}) {
+        SCOPED_TRACE(handler);
+        pm->hasKey = false;
+        pm->seeKey = true;  // the key is what the player looks at
         Call(handler);
-    EXPECT_EQ(probe->calls, (std::vector<std::string>{"TakeAction", "TakeAction", "TakeAction", "Crouch", "Crouch",
-                                                      "ActivateInventory", "ActivateZibintuvelis"}));
+        EXPECT_TRUE(pm->hasKey) << "the action took the key";
+    }
+    Call("Crouch");
+    EXPECT_FALSE(pm->standing);
+    Call("OnClickCrouch");
+    EXPECT_TRUE(pm->standing) << "nothing above the head: up again";
+    Call("Zibintuvelis");
+    EXPECT_TRUE(light->enabled);
+    Call("Inventory");
+    EXPECT_TRUE(pm->inventoryDialogActive);
 }
 
 }  // namespace
