@@ -55,6 +55,69 @@ S* FindOnNamed(engine::Scene& scene, const char* name) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- what the figures share
+
+void FigureScare::SwitchEnemyLight(bool on) {
+    SetLight(enemyLight.get(), on);
+}
+
+void FigureScare::SetInitPosition() {
+    PlaceAtStart();
+    step1Activated = true;
+    SwitchEnemyLight(enemyLightEnabled);
+}
+
+void FigureScare::ActivateScareJump1() {
+    step2Activated = true;
+    if (completed) return;
+    scareJump1Active = true;
+    scareJump1WaitOnStartTimeInit = engine::Time::time();
+    if (scareJump1WaitOnStart)
+        scareJump1WaitOnStartActual = true;
+    else
+        ActivateScareJump1ToTarget();
+}
+
+void FigureScare::DisableAllColliders() {
+    for (auto* box : {bTrigger1.get(), bTrigger2.get(), bTrigger3.get(), bTrigger4.get()}) DisableBox(box);
+}
+
+bool FigureScare::WaitIsOver() {
+    if (!scareJump1WaitOnStartActual ||
+        engine::Time::time() - scareJump1WaitOnStartTimeInit <= scareJump1WaitOnStartTime)
+        return false;
+    scareJump1WaitOnStartActual = false;
+    return true;
+}
+
+template <class T>
+void FigureScare::DescribeFigure(engine::TypeBuilder<T>& t) {
+    t.Field("enemy", &FigureScare::enemy);
+    t.Field("scareJumpPositionStart1", &FigureScare::scareJumpPositionStart1);
+    t.Field("scareJumpPositionEnd1", &FigureScare::scareJumpPositionEnd1);
+    t.Field("enemyLight", &FigureScare::enemyLight);
+    t.Field("enemyLightEnabled", &FigureScare::enemyLightEnabled);
+    t.Field("audioTrack", &FigureScare::audioTrack);
+    t.Field("scareJump1WaitOnStart", &FigureScare::scareJump1WaitOnStart);
+    t.Field("scareJump1WaitOnStartTime", &FigureScare::scareJump1WaitOnStartTime);
+    t.Field("enemySpeed", &FigureScare::enemySpeed);
+    t.Field("bTrigger1", &FigureScare::bTrigger1);
+    t.Field("bTrigger2", &FigureScare::bTrigger2);
+    t.Field("bTrigger3", &FigureScare::bTrigger3);
+    t.Field("bTrigger4", &FigureScare::bTrigger4);
+    t.Field("scareJump1Active", &FigureScare::scareJump1Active);
+    t.Field("scareJump1WaitOnStartActual", &FigureScare::scareJump1WaitOnStartActual);
+    t.Field("scareJump1WaitOnStartTimeInit", &FigureScare::scareJump1WaitOnStartTimeInit);
+    t.Field("scareJump1Completed", &FigureScare::scareJump1Completed);
+    t.Field("completed", &FigureScare::completed);
+    t.Field("step1Activated", &FigureScare::step1Activated);
+    t.Field("step2Activated", &FigureScare::step2Activated);
+    t.Op("SetInitPosition", &FigureScare::SetInitPosition);
+    t.Op("ActivateScareJump1", &FigureScare::ActivateScareJump1);
+    t.Op("ActivateScareJump1ToTarget", &FigureScare::ActivateScareJump1ToTarget);
+    t.Op("DisableAllColliders", &FigureScare::DisableAllColliders);
+}
+
 // ---------------------------------------------------------------- walk-by
 
 void Scarejump1::Start() {
@@ -69,11 +132,9 @@ void Scarejump1::Start() {
     SwitchEnemyLight(enemyLightEnabled);
 }
 
-void Scarejump1::SwitchEnemyLight(bool on) {
-    SetLight(enemyLight.get(), on);
-}
-
-void Scarejump1::SetInitPosition() {
+// The figure walks on the navigation mesh: it is warped there, so that its agent carries on from the
+// mark instead of pulling it back.
+void Scarejump1::PlaceAtStart() {
     if (agent) {
         agent->enabled = false;
         agent->updatePosition = false;
@@ -86,19 +147,6 @@ void Scarejump1::SetInitPosition() {
         agent->enabled = true;
         agent->updatePosition = true;
     }
-    step1Activated = true;
-    SwitchEnemyLight(enemyLightEnabled);
-}
-
-void Scarejump1::ActivateScareJump1() {
-    step2Activated = true;
-    if (completed) return;
-    scareJump1Active = true;
-    scareJump1WaitOnStartTimeInit = engine::Time::time();
-    if (scareJump1WaitOnStart)
-        scareJump1WaitOnStartActual = true;
-    else
-        ActivateScareJump1ToTarget();
 }
 
 void Scarejump1::ActivateScareJump1ToTarget() {
@@ -107,17 +155,10 @@ void Scarejump1::ActivateScareJump1ToTarget() {
     DisableAllColliders();
 }
 
-void Scarejump1::DisableAllColliders() {
-    for (auto* box : {bTrigger1.get(), bTrigger2.get(), bTrigger3.get(), bTrigger4.get()}) DisableBox(box);
-}
-
 void Scarejump1::Update() {
     if (!scareJump1Active) return;
     if (scareJump1WaitOnStartActual) {
-        if (engine::Time::time() - scareJump1WaitOnStartTimeInit > scareJump1WaitOnStartTime) {
-            scareJump1WaitOnStartActual = false;
-            ActivateScareJump1ToTarget();
-        }
+        if (WaitIsOver()) ActivateScareJump1ToTarget();
         return;
     }
     // Without an agent there is nothing to walk: the walk ends at once.
@@ -146,30 +187,7 @@ void Scarejump1::EndWalk() {
 }
 
 void Scarejump1::Describe(engine::TypeBuilder<Scarejump1>& t) {
-    t.Field("enemy", &Scarejump1::enemy);
-    t.Field("scareJumpPositionStart1", &Scarejump1::scareJumpPositionStart1);
-    t.Field("scareJumpPositionEnd1", &Scarejump1::scareJumpPositionEnd1);
-    t.Field("enemyLight", &Scarejump1::enemyLight);
-    t.Field("enemyLightEnabled", &Scarejump1::enemyLightEnabled);
-    t.Field("audioTrack", &Scarejump1::audioTrack);
-    t.Field("scareJump1WaitOnStart", &Scarejump1::scareJump1WaitOnStart);
-    t.Field("scareJump1WaitOnStartTime", &Scarejump1::scareJump1WaitOnStartTime);
-    t.Field("enemySpeed", &Scarejump1::enemySpeed);
-    t.Field("bTrigger1", &Scarejump1::bTrigger1);
-    t.Field("bTrigger2", &Scarejump1::bTrigger2);
-    t.Field("bTrigger3", &Scarejump1::bTrigger3);
-    t.Field("bTrigger4", &Scarejump1::bTrigger4);
-    t.Field("scareJump1Active", &Scarejump1::scareJump1Active);
-    t.Field("scareJump1WaitOnStartActual", &Scarejump1::scareJump1WaitOnStartActual);
-    t.Field("scareJump1WaitOnStartTimeInit", &Scarejump1::scareJump1WaitOnStartTimeInit);
-    t.Field("scareJump1Completed", &Scarejump1::scareJump1Completed);
-    t.Field("completed", &Scarejump1::completed);
-    t.Field("step1Activated", &Scarejump1::step1Activated);
-    t.Field("step2Activated", &Scarejump1::step2Activated);
-    t.Op("SetInitPosition", &Scarejump1::SetInitPosition);
-    t.Op("ActivateScareJump1", &Scarejump1::ActivateScareJump1);
-    t.Op("ActivateScareJump1ToTarget", &Scarejump1::ActivateScareJump1ToTarget);
-    t.Op("DisableAllColliders", &Scarejump1::DisableAllColliders);
+    DescribeFigure(t);
 }
 
 // ---------------------------------------------------------------- glide and rush
@@ -179,35 +197,14 @@ void GlidingScare::Start() {
     SwitchEnemyLight(enemyLightEnabled);
 }
 
-void GlidingScare::SwitchEnemyLight(bool on) {
-    SetLight(enemyLight.get(), on);
-}
-
-void GlidingScare::SetInitPosition() {
+void GlidingScare::PlaceAtStart() {
     PlaceAt(enemy.get(), scareJumpPositionStart1.get());
-    step1Activated = true;
-    SwitchEnemyLight(enemyLightEnabled);
-}
-
-void GlidingScare::ActivateScareJump1() {
-    step2Activated = true;
-    if (completed) return;
-    scareJump1Active = true;
-    scareJump1WaitOnStartTimeInit = engine::Time::time();
-    if (scareJump1WaitOnStart)
-        scareJump1WaitOnStartActual = true;
-    else
-        ActivateScareJump1ToTarget();
 }
 
 void GlidingScare::ActivateScareJump1ToTarget() {
     if (audioTrack) audioTrack->Play();
     activatedMovement = true;
     DisableAllColliders();
-}
-
-void GlidingScare::DisableAllColliders() {
-    for (auto* box : {bTrigger1.get(), bTrigger2.get(), bTrigger3.get(), bTrigger4.get()}) DisableBox(box);
 }
 
 engine::Vector3 GlidingScare::Goal() const {
@@ -225,11 +222,7 @@ void GlidingScare::StopScarejump() {
 }
 
 void GlidingScare::Update() {
-    if (scareJump1Active && scareJump1WaitOnStartActual &&
-        engine::Time::time() - scareJump1WaitOnStartTimeInit > scareJump1WaitOnStartTime) {
-        scareJump1WaitOnStartActual = false;
-        ActivateScareJump1ToTarget();
-    }
+    if (scareJump1Active && WaitIsOver()) ActivateScareJump1ToTarget();
     if (!activatedMovement) return;
     if (!enemy) {
         StopScarejump();
@@ -246,31 +239,8 @@ void GlidingScare::Update() {
 
 template <class T>
 void GlidingScare::DescribeGlide(engine::TypeBuilder<T>& t) {
-    t.Field("enemy", &GlidingScare::enemy);
-    t.Field("scareJumpPositionStart1", &GlidingScare::scareJumpPositionStart1);
-    t.Field("scareJumpPositionEnd1", &GlidingScare::scareJumpPositionEnd1);
-    t.Field("enemyLight", &GlidingScare::enemyLight);
-    t.Field("enemyLightEnabled", &GlidingScare::enemyLightEnabled);
-    t.Field("audioTrack", &GlidingScare::audioTrack);
-    t.Field("scareJump1WaitOnStart", &GlidingScare::scareJump1WaitOnStart);
-    t.Field("scareJump1WaitOnStartTime", &GlidingScare::scareJump1WaitOnStartTime);
-    t.Field("enemySpeed", &GlidingScare::enemySpeed);
-    t.Field("bTrigger1", &GlidingScare::bTrigger1);
-    t.Field("bTrigger2", &GlidingScare::bTrigger2);
-    t.Field("bTrigger3", &GlidingScare::bTrigger3);
-    t.Field("bTrigger4", &GlidingScare::bTrigger4);
-    t.Field("scareJump1Active", &GlidingScare::scareJump1Active);
-    t.Field("scareJump1WaitOnStartActual", &GlidingScare::scareJump1WaitOnStartActual);
-    t.Field("scareJump1WaitOnStartTimeInit", &GlidingScare::scareJump1WaitOnStartTimeInit);
-    t.Field("scareJump1Completed", &GlidingScare::scareJump1Completed);
-    t.Field("completed", &GlidingScare::completed);
-    t.Field("step1Activated", &GlidingScare::step1Activated);
-    t.Field("step2Activated", &GlidingScare::step2Activated);
+    DescribeFigure(t);
     t.Field("activatedMovement", &GlidingScare::activatedMovement);
-    t.Op("SetInitPosition", &GlidingScare::SetInitPosition);
-    t.Op("ActivateScareJump1", &GlidingScare::ActivateScareJump1);
-    t.Op("ActivateScareJump1ToTarget", &GlidingScare::ActivateScareJump1ToTarget);
-    t.Op("DisableAllColliders", &GlidingScare::DisableAllColliders);
 }
 
 void Scarejump13::Describe(engine::TypeBuilder<Scarejump13>& t) {

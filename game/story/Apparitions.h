@@ -18,11 +18,12 @@ class Rigidbody;
 class SkinnedMeshRenderer;
 }  // namespace engine
 
-// Walk-by: the figure is placed at a start mark, waits, then walks along the navigation mesh to an
-// end mark and vanishes there.
-class Scarejump1 : public engine::Component {
+// What the walk-by, the glide and the rush share: the figure, its two marks, its light and sound, the
+// wait before it moves, its speed and its trigger volumes, and the steps from placed (step 1) to set
+// off (step 2) to completed. How the figure is put at its start mark and how it moves are each kind's.
+class FigureScare : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> enemy;  // the figure, with a navigation agent
+    engine::Ref<engine::GameObject> enemy;  // the figure
     engine::Ref<engine::GameObject> scareJumpPositionStart1;
     engine::Ref<engine::GameObject> scareJumpPositionEnd1;
     engine::Ref<engine::Light> enemyLight;  // may be empty
@@ -43,57 +44,55 @@ public:
     bool step1Activated = false;  // the figure has been put in place
     bool step2Activated = false;  // the scare has been set off
 
+    // Puts the figure at its start mark, with its light as the scene wants it.
+    void SetInitPosition();
+    // Sets the placed figure off: at once, or after the wait.
+    void ActivateScareJump1();
+    // The figure starts to move (its sound, its kind's movement) and the trigger volumes go off.
+    virtual void ActivateScareJump1ToTarget() = 0;
+    void DisableAllColliders();
+
+    template <class T>
+    static void DescribeFigure(engine::TypeBuilder<T>& t);
+
+protected:
+    virtual void PlaceAtStart() = 0;
+    void SwitchEnemyLight(bool on);
+    // Whether the wait after setting off is over this frame; then the figure moves.
+    bool WaitIsOver();
+
+    engine::Vector3 defaultPosition{};  // where the figure rests, hidden
+};
+
+// Walk-by: the figure is placed at a start mark, waits, then walks along the navigation mesh to an
+// end mark and vanishes there.
+class Scarejump1 : public FigureScare {
+public:
     void Start() override;
     void Update() override;
 
-    void SetInitPosition();
-    void ActivateScareJump1();
-    void ActivateScareJump1ToTarget();
-    void DisableAllColliders();
+    void ActivateScareJump1ToTarget() override;
 
     static void Describe(engine::TypeBuilder<Scarejump1>& t);
 
 private:
-    void SwitchEnemyLight(bool on);
+    void PlaceAtStart() override;
     void EndWalk();
 
     engine::Ref<engine::NavMeshAgent> agent;
-    engine::Vector3 defaultPosition{};
     float agentDefaultSpeed = 0;
 };
 
 // The shared part of the glide and the rush: the figure is moved straight at its goal, covering a
 // fraction of the remaining way every frame, and vanishes within 0.1 of it.
-class GlidingScare : public engine::Component {
+class GlidingScare : public FigureScare {
 public:
-    engine::Ref<engine::GameObject> enemy;
-    engine::Ref<engine::GameObject> scareJumpPositionStart1;
-    engine::Ref<engine::GameObject> scareJumpPositionEnd1;
-    engine::Ref<engine::Light> enemyLight;
-    bool enemyLightEnabled = true;
-    engine::Ref<engine::AudioSource> audioTrack;
-
-    bool scareJump1WaitOnStart = true;
-    float scareJump1WaitOnStartTime = 2.0f;
-    float enemySpeed = 2.5f;
-    engine::Ref<engine::BoxCollider> bTrigger1, bTrigger2, bTrigger3, bTrigger4;
-
-    bool scareJump1Active = false;
-    bool scareJump1WaitOnStartActual = false;
-    float scareJump1WaitOnStartTimeInit = 0;
-    bool scareJump1Completed = false;
-    bool completed = false;
-    bool step1Activated = false;
-    bool step2Activated = false;
     bool activatedMovement = false;  // the figure is on its way
 
     void Start() override;
     void Update() override;
 
-    void SetInitPosition();
-    void ActivateScareJump1();
-    virtual void ActivateScareJump1ToTarget();
-    void DisableAllColliders();
+    void ActivateScareJump1ToTarget() override;
     // Ends the movement at once: the figure vanishes and the scare counts as completed.
     void StopScarejump();
 
@@ -101,11 +100,9 @@ public:
     static void DescribeGlide(engine::TypeBuilder<T>& t);
 
 protected:
+    void PlaceAtStart() override;
     // Where the figure is heading.
     virtual engine::Vector3 Goal() const;
-    void SwitchEnemyLight(bool on);
-
-    engine::Vector3 defaultPosition{};
 };
 
 // Glide: the figure floats from its start mark to its end mark.
