@@ -150,31 +150,10 @@ constexpr std::string T::*kQualityTexts[] = {
 
 }  // namespace
 
-void GameplayTranslate::Describe(engine::TypeBuilder<GameplayTranslate>& t) {
-    for (const auto& m : kMembers) t.Field(m.name, m.member);
-    t.Op("SetLanguage", &T::SetLanguage);
-    t.Op("UpdateControlsLanguage", &T::UpdateControlsLanguage);
-}
+const std::span<const char* const> GameplayTranslate::kLanguageOrder = kOrder;
 
-const TextTable& GameplayTranslate::Table() {
-    if (!table_) table_ = LoadGameTextTable("gameplay", TextMemberNames(kMembers));
-    return *table_;
-}
-
-// Loading here rather than at start makes a broken table stop the scene load itself.
-void GameplayTranslate::Awake() {
-    Table();
-}
-
-void GameplayTranslate::Start() {
-    SetLanguage(engine::PlayerPrefs::GetString(Pomby::PrefKeys::skevan_language));
-}
-
-void GameplayTranslate::SetLanguage(const std::string& lang) {
-    engine::PlayerPrefs::SetString(Pomby::PrefKeys::skevan_language, lang);
-    if (const TextLanguage* language = MatchTextLanguage(lang, kOrder))
-        ApplyTextLanguage(*this, kMembers, Table(), *language);
-    UpdateControlsLanguage();
+std::span<const TextMember<GameplayTranslate>> GameplayTranslate::Texts() {
+    return kMembers;
 }
 
 void GameplayTranslate::UpdateControlsLanguage() {

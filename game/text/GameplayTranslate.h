@@ -3,25 +3,20 @@
 // components read a field at the moment they show its text, so a language change reaches every text
 // shown after it. The copies of the thirteen languages live in data/text/gameplay.
 
-#include <memory>
+#include <span>
 #include <string>
 
-#include "engine/core/Object.h"
-#include "engine/core/Registry.h"
+#include "game/text/TranslateTable.h"
 
-class TextTable;
-
-class GameplayTranslate : public engine::Component {
+class GameplayTranslate : public TranslateTable<GameplayTranslate> {
 public:
-    static void Describe(engine::TypeBuilder<GameplayTranslate>& t);
+    static constexpr const char* kTableFolder = "gameplay";
+    // The languages in the order a code is compared with them.
+    static const std::span<const char* const> kLanguageOrder;
+    // The texts below, in the order of the table files.
+    static std::span<const TextMember<GameplayTranslate>> Texts();
+    static void Describe(engine::TypeBuilder<GameplayTranslate>& t) { DescribeTexts(t); }
 
-    void Awake() override;
-    // Applies the saved language (empty when none is saved, which is English).
-    void Start() override;
-
-    // Stores the code whatever it is, applies it when it names a language (the four shorter languages
-    // leave the fields they lack as they were), then re-captions the fixed elements.
-    void SetLanguage(const std::string& lang);
     // Refreshes the captions that stay on screen without their owners redrawing them.
     void UpdateControlsLanguage();
 
@@ -137,8 +132,4 @@ public:
     std::string soundText = "SOUND";
     std::string smoothText = "MOUSE SMOOTHING";
     std::string changeBatteryInInventoryText = "Change battery in inventory.";
-
-private:
-    const TextTable& Table();
-    std::shared_ptr<const TextTable> table_;
 };

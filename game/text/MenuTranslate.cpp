@@ -96,34 +96,12 @@ const Element kElements[] = {
 
 }  // namespace
 
-void MenuTranslate::Describe(engine::TypeBuilder<MenuTranslate>& t) {
-    for (const auto& m : kMembers) t.Field(m.name, m.member);
-    t.Op("SetLanguage", &T::SetLanguage);
-    t.Op("UpdateControlsLanguage", &T::UpdateControlsLanguage);
+const std::span<const char* const> MenuTranslate::kLanguageOrder = kOrder;
+
+std::span<const TextMember<MenuTranslate>> MenuTranslate::Texts() {
+    return kMembers;
 }
 
-const TextTable& MenuTranslate::Table() {
-    if (!table_) table_ = LoadGameTextTable("menu", TextMemberNames(kMembers));
-    return *table_;
-}
-
-// Loading here rather than at start makes a broken table stop the scene load itself.
-void MenuTranslate::Awake() {
-    Table();
-}
-
-void MenuTranslate::Start() {
-    SetLanguage(engine::PlayerPrefs::GetString(Pomby::PrefKeys::skevan_language));
-}
-
-void MenuTranslate::SetLanguage(const std::string& lang) {
-    engine::PlayerPrefs::SetString(Pomby::PrefKeys::skevan_language, lang);
-    if (const TextLanguage* language = MatchTextLanguage(lang, kOrder))
-        ApplyTextLanguage(*this, kMembers, Table(), *language);
-    UpdateControlsLanguage();
-}
-
-// An element missing from the scene is skipped, so a cut-down menu scene still starts.
 void MenuTranslate::UpdateControlsLanguage() {
     engine::Scene& s = scene();
     for (const Element& e : kElements) SetElementText(s, e.name, this->*(e.field));

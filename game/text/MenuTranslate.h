@@ -3,25 +3,20 @@
 // pushes every text it shows into the menu's named text elements itself. The copies of the thirteen
 // languages live in data/text/menu.
 
-#include <memory>
+#include <span>
 #include <string>
 
-#include "engine/core/Object.h"
-#include "engine/core/Registry.h"
+#include "game/text/TranslateTable.h"
 
-class TextTable;
-
-class MenuTranslate : public engine::Component {
+class MenuTranslate : public TranslateTable<MenuTranslate> {
 public:
-    static void Describe(engine::TypeBuilder<MenuTranslate>& t);
+    static constexpr const char* kTableFolder = "menu";
+    // The languages in the order a code is compared with them.
+    static const std::span<const char* const> kLanguageOrder;
+    // The texts below, in the order of the table files.
+    static std::span<const TextMember<MenuTranslate>> Texts();
+    static void Describe(engine::TypeBuilder<MenuTranslate>& t) { DescribeTexts(t); }
 
-    void Awake() override;
-    // Applies the saved language (empty when none is saved, which is English).
-    void Start() override;
-
-    // Stores the code whatever it is, applies it when it names a language (the four shorter languages
-    // leave the fields they lack as they were), then re-captions the menu.
-    void SetLanguage(const std::string& lang);
     void UpdateControlsLanguage();
 
     // The current-language texts, in declared order, each starting with its initial text.
@@ -66,8 +61,4 @@ public:
         "Ghost chasing range is high. Hard to get rid of it. Ghost hears the door opening sounds.";
     std::string continueGameText = "CONTINUE GAME";
     std::string newGameText = "NEW GAME";
-
-private:
-    const TextTable& Table();
-    std::shared_ptr<const TextTable> table_;
 };

@@ -2,11 +2,11 @@
 // What GameplayTranslate and MenuTranslate share: choosing a language by code and copying its texts
 // from the shared table into the component's named fields.
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "game/text/TextTable.h"
 
@@ -27,16 +27,16 @@ std::shared_ptr<const TextTable> LoadGameTextTable(const std::string& name,
                                                    std::span<const char* const> fieldNames);
 
 // Overwrites every member for which the language has a copy; the others keep their value.
-template <class T, std::size_t N>
-void ApplyTextLanguage(T& target, const std::array<TextMember<T>, N>& members, const TextTable& table,
+template <class T>
+void ApplyTextLanguage(T& target, std::span<const TextMember<T>> members, const TextTable& table,
                        const TextLanguage& language) {
-    for (std::size_t i = 0; i < N; ++i)
+    for (std::size_t i = 0; i < members.size(); ++i)
         if (const std::string* copy = table.Copy(i, language.suffix)) target.*(members[i].member) = *copy;
 }
 
-template <class T, std::size_t N>
-std::array<const char*, N> TextMemberNames(const std::array<TextMember<T>, N>& members) {
-    std::array<const char*, N> names{};
-    for (std::size_t i = 0; i < N; ++i) names[i] = members[i].name;
+template <class T>
+std::vector<const char*> TextMemberNames(std::span<const TextMember<T>> members) {
+    std::vector<const char*> names;
+    for (const TextMember<T>& m : members) names.push_back(m.name);
     return names;
 }
