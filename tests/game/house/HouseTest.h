@@ -14,6 +14,115 @@
 
 namespace housetest {
 
+// The chapter of the inventory and battery tests: the hub, the HUD and inventory-view elements, a
+// template for every copy tag, the inventory with its camera, the player looking along +z with its
+// light, and parked out of the look ray's reach: two batteries, the flashlight, the key, the bronze
+// key and the doors that need them.
+inline constexpr const char* kItemsChapter = R"(objects:
+  - name: Internal
+    tag: Internal
+    components:
+      - GameplayTranslate: {}
+      - InfoTextManager: {}
+      - GameplayControls: {}
+      - MenuManager: {imageButtonE: /Canvas/ButtonE, buttonE: /Canvas/ButtonE, textButtonE: /Canvas/ButtonE/TextButtonE}
+      - ZibintuvelioBaterija: {batteryI: Battery0, batteryII: Battery1, batteryIII: Battery2, batteryIV: Battery3, batteryV: Battery4, batteryVI: Battery5}
+  - name: Canvas
+    children:
+      - name: TextInfo
+        components: [Text: {enabled: false}]
+      - name: ButtonE
+        components: [Image: {enabled: false}, Button: {enabled: false}]
+        children:
+          - name: TextButtonE
+            components: [Text: {enabled: false}]
+      - name: ImageBattery
+        components: [Image: {sprite: Battery0}]
+      - name: ButtonFlashlight
+        components: [Image: {}, Button: {onClick: ["/Internal:GameplayControls.Zibintuvelis"]}]
+      - name: ItemNameText
+        components: [Text: {}]
+      - name: EmptyInventoryText
+        components: [Text: {}]
+      - name: TextChangeBattery
+        components: [Text: {}]
+      - name: ButtonMoveLeft
+        components: [Image: {}, Button: {}]
+      - name: ButtonMoveRight
+        components: [Image: {}, Button: {}]
+      - name: ButtonChangeBattery
+        components: [Image: {}, Button: {onClick: ["/Internal:GameplayControls.UseBattery"]}]
+  - name: Templates
+    position: [0, -40, 0]
+    children:
+      - {name: FuseTemplate, tag: saugiklisInv, components: [MeshRenderer: {mesh: box}]}
+      - {name: KeyTemplate, tag: raktasInv, components: [MeshRenderer: {mesh: box}]}
+      - {name: BatteryTemplate, tag: baterijaInv, rotation: [0, 90, 0], components: [MeshRenderer: {mesh: box}]}
+      - {name: FlashlightTemplate, tag: zibintuvelisInv, components: [MeshRenderer: {mesh: box}]}
+      - {name: BronzeKeyTemplate, tag: bronzinis_raktasInv, components: [MeshRenderer: {mesh: box}]}
+      - {name: GearTemplate, tag: gearInv, components: [MeshRenderer: {mesh: box}]}
+      - {name: BoltTemplate, tag: varztasInv, components: [MeshRenderer: {mesh: box}]}
+      - {name: WheelTemplate, tag: wheelasInv, components: [MeshRenderer: {mesh: box}]}
+      - {name: WireTemplate, tag: wireInv, components: [MeshRenderer: {mesh: box}]}
+      - {name: NumberTemplate, tag: kodas9Inv, components: [MeshRenderer: {mesh: box}]}
+  - name: Inventory
+    position: [60, -20, 0]
+    components: [Inventory: {}]
+    children:
+      - name: CameraInventory
+        position: [0.5, 0.1, -0.6]
+        components: [Camera: {enabled: false}]
+  - name: baterija1
+    tag: baterija
+    layer: CamRayCast
+    position: [20, 1.7, 0]
+    components: [MeshRenderer: {mesh: box}, BoxCollider: {size: [0.3, 0.3, 0.3]}]
+  - name: baterija2
+    tag: baterija
+    layer: CamRayCast
+    position: [22, 1.7, 0]
+    components: [MeshRenderer: {mesh: box}, BoxCollider: {size: [0.3, 0.3, 0.3]}]
+  - name: Flashlight
+    tag: zibintuvelis
+    layer: CamRayCast
+    position: [24, 1.7, 0]
+    components: [MeshRenderer: {mesh: box}, BoxCollider: {size: [0.3, 0.3, 0.3]}]
+  - name: Key
+    tag: raktas
+    layer: CamRayCast
+    position: [26, 1.7, 0]
+    components: [MeshRenderer: {mesh: box}, BoxCollider: {size: [0.3, 0.3, 0.3]}]
+  - name: KeyDoor
+    tag: door
+    layer: CamRayCast
+    position: [28, 1.7, 0]
+    components: [BoxCollider: {size: [1, 1, 0.1]}, Door: {requiresKey: true}]
+  - name: BronzeKey
+    tag: bronzinis_raktas
+    layer: CamRayCast
+    position: [30, 1.7, 0]
+    components: [MeshRenderer: {mesh: box}, BoxCollider: {size: [0.3, 0.3, 0.3]}]
+  - name: BronzeDoor
+    tag: door
+    layer: CamRayCast
+    position: [32, 1.7, 0]
+    components: [BoxCollider: {size: [1, 1, 0.1]}, Door: {requiresBronzeKey: true}]
+  - name: Player
+    tag: Player
+    layer: Player
+    position: [0, 0.9, 0]
+    components:
+      - PlayerManager: {flashlight: MainCamera/Light}
+    children:
+      - name: MainCamera
+        tag: MainCamera
+        position: [0, 0.8, 0]
+        components: [Camera: {}]
+        children:
+          - name: Light
+            components: [Light: {type: 2}]
+)";
+
 class HouseTest : public gametest::GameTest {
 protected:
     using GameTest::GameTest;
