@@ -8,10 +8,19 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/render/BakeCache.h"
+#include "engine/render/StaticWorld.h"
 #include "engine/render/TextureImage.h"
 #include "engine/ui/UiDrawData.h"
 
 namespace engine {
+
+// How a scene's static geometry gets its baked light.
+enum class LightBaking {
+    Off,           // never: static geometry takes every light per pixel
+    InBackground,  // from the cache, else baked on other threads while the game goes on
+    Wait,          // the same, but the first frame waits for it (tools, benchmarks, screenshots)
+};
 
 struct DesktopOptions {
     std::string title;
@@ -27,6 +36,8 @@ struct DesktopOptions {
     long screenshotFrame = -1;
     long maxFrames = -1;              // stop after this many frames (< 0: run until quit)
     std::filesystem::path shaderDir;  // empty: <dataRoot>/data/shaders
+    LightBaking lightBaking = LightBaking::InBackground;
+    std::filesystem::path bakeCache = DefaultCacheFolder();  // empty: baked light is not kept
     // The UI toolkit's quads for this frame, drawn over the 3D picture; may return null.
     std::function<const UiDrawData*()> ui;
 };
@@ -44,12 +55,22 @@ public:
         int lights = 0;
         int particles = 0;
         int uiQuads = 0;
+        bool baked = false;  // the static geometry has its baked light
     };
 
     explicit RenderSystem(const std::filesystem::path& shaderDir);
     ~RenderSystem() override;
 
     void SetWindowSize(int width, int height);
+    // Off until set; applies from the next scene the renderer meets. `cacheFolder` empty: bakes are
+    // kept in memory only.
+    void SetLightBaking(LightBaking mode, const std::filesystem::path& cacheFolder = {});
+    // True while a bake for the scene is running.
+    bool bakePending() const;
+    // Waits for a running bake and puts its light in the picture.
+    void FinishBake();
+    // The scene's merged static geometry, as drawn.
+    const StaticWorld& staticWorld() const;
     void SetUiSource(std::function<const UiDrawData*()> source);
     void Draw(Scene& scene) override;
     void OnSceneLoaded(Scene& scene) override;

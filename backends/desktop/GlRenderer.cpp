@@ -11,12 +11,14 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "backends/desktop/Desktop.h"
 #include "backends/desktop/GlFrame.h"
 #include "backends/desktop/GlShader.h"
 #include "engine/render/FrameRules.h"
+#include "engine/render/LightBakeJob.h"
 #include "engine/render/LightRoles.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Render.h"
@@ -155,6 +157,9 @@ struct RenderSystem::Impl {
     StaticWorld world;
     std::vector<GpuCell> cells;
     int cellsGeneration = -1;
+    LightBaking baking = LightBaking::Off;
+    std::filesystem::path bakeFolder;
+    std::unique_ptr<LightBakeJob> bake;
 
     FrameLights frameLights;
     LightChooser chooser;
@@ -241,6 +246,7 @@ struct RenderSystem::Impl {
 
     void Release() {
         if (!alive) return;
+        bake.reset();
         ReleaseCells();
         for (auto& [m, g] : meshes) {
             glDeleteVertexArrays(1, &g.vao);
@@ -381,14 +387,27 @@ struct RenderSystem::Impl {
         if (scene == &s && !sceneDirty) return;
         scene = &s;
         sceneDirty = false;
+        bake.reset();
         roles.Assign(s);
         world.Gather(s, roles);
+        if (baking != LightBaking::Off && !world.sources().empty()) {
+            // One core is left to the game while the bake runs.
+            int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() - 1));
+            bake = std::make_unique<LightBakeJob>(MakeBakeInput(s, world, roles), bakeFolder, threads);
+            if (baking == LightBaking::Wait) TakeBake();
+        }
         // Every texture and mesh the scene's renderers use, before the first frame needs them.
         for (MeshRenderer* r : s.FindObjectsOfType<MeshRenderer>()) {
             Mesh(r->mesh);
             for (const auto& m : r->materials)
                 if (m && TexModeOf(*m)) TextureFor(*m);
         }
+    }
+
+    void TakeBake() {
+        if (!bake) return;
+        world.SetBaked(bake->Take());
+        bake.reset();
     }
 
     void UploadCells() {
@@ -827,6 +846,7 @@ void RenderSystem::OnSceneLoaded(Scene&) {
 
 void RenderSystem::OnSceneUnloading(Scene& scene) {
     if (impl_->scene == &scene) {
+        impl_->bake.reset();
         impl_->scene = nullptr;
         impl_->world.Clear();
         impl_->roles.Clear();
@@ -843,6 +863,7 @@ void RenderSystem::Draw(Scene& scene) {
     int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(Screen::height()) * scale)));
     d.EnsureTarget(w, h);
     d.PrepareScene(scene);
+    if (d.bake && d.bake->Ready()) d.TakeBake();
     d.world.Refresh();
     d.UploadCells();
     const Camera* cam = Camera::Drawing(scene);
@@ -870,6 +891,24 @@ void RenderSystem::Draw(Scene& scene) {
     if (cam) d.DrawScene(scene, *cam, static_cast<float>(d.winW) / static_cast<float>(d.winH), rs, lightsOn);
     d.Present(cam, w, h);
     d.DrawUi();
+    d.stats.baked = d.world.baked();
+}
+
+void RenderSystem::SetLightBaking(LightBaking mode, const std::filesystem::path& cacheFolder) {
+    impl_->baking = mode;
+    impl_->bakeFolder = cacheFolder;
+}
+
+bool RenderSystem::bakePending() const {
+    return impl_->bake != nullptr;
+}
+
+void RenderSystem::FinishBake() {
+    impl_->TakeBake();
+}
+
+const StaticWorld& RenderSystem::staticWorld() const {
+    return impl_->world;
 }
 
 TextureImage RenderSystem::ReadPixels() const {

@@ -166,6 +166,7 @@ std::unique_ptr<DesktopSession> DesktopSession::Start(Engine& engine, std::uniqu
         return nullptr;
     }
     if (options.ui) render->SetUiSource(options.ui);
+    render->SetLightBaking(options.lightBaking, options.bakeCache);
     std::unique_ptr<DesktopSession> session(new DesktopSession(engine, std::move(window), render));
     // The first frame gets the events that arrived while the window opened.
     session->window_->PumpEvents(engine.input());
@@ -177,7 +178,15 @@ bool DesktopSession::Frame(float dt, const std::filesystem::path& screenshot, st
     render_->SetWindowSize(window_->drawableWidth(), window_->drawableHeight());
     engine_.Frame(dt);
     bool ok = true;
-    if (!screenshot.empty()) ok = render_->WriteScreenshot(screenshot, error);
+    if (!screenshot.empty()) {
+        // A picture shows the level's baked light: a bake still running is waited for and the same
+        // frame drawn again.
+        if (render_->bakePending() && engine_.activeScene()) {
+            render_->FinishBake();
+            render_->Draw(*engine_.activeScene());
+        }
+        ok = render_->WriteScreenshot(screenshot, error);
+    }
     window_->Present(input);
     window_->PumpEvents(input);
     return ok;

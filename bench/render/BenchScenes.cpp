@@ -20,7 +20,9 @@ std::unique_ptr<BenchScene> OpenBenchScene(const std::string& name) {
         BuildHouse(scene, 1500);
         out->engine->StartScene();
     } else {
-        std::filesystem::path file = name == "house" ? "scenes/test/house.yaml" : name;
+        std::filesystem::path file = name == "house"    ? "scenes/test/house.yaml"
+                                     : name == "lights" ? "scenes/test/lights.yaml"
+                                                        : name;
         if (file.is_relative()) file = std::filesystem::path(DUSK_SOURCE_ROOT) / file;
         out->engine->LoadSceneFileNow(file);
     }

@@ -2,8 +2,14 @@
 // each quality level, in a 1280x720 window. Every iteration draws one frame with the renderer and
 // one with the reference, one after the other, so both meet the same load on a shared machine; the
 // `x_raw` counter is the ratio of their times (1.0: the renderer costs nothing beyond the drawing).
+// A third draw of the same frame with nothing baked (every lamp per pixel) gives `x_plain`, what the
+// baked light saves.
 //
-//     xvfb-run -a -s "-screen 0 1280x720x24" bench_render [--scenes house,boxes] [--screenshots DIR]
+//     xvfb-run -a -s "-screen 0 1280x720x24" bench_render [--scenes house,lights,boxes] [--screenshots DIR]
+//                                                         [--no-bake]
+//
+// Static geometry is drawn with its baked light (from the cache folder, else baked first) unless
+// --no-bake asks for every lamp per pixel.
 //
 // bench/render/ratio.sh runs it on every core and pinned to two.
 
@@ -21,6 +27,7 @@
 #include "backends/desktop/Desktop.h"
 #include "bench/render/BenchScenes.h"
 #include "bench/render/RawDraw.h"
+#include "engine/render/BakeCache.h"
 
 using namespace engine;
 
@@ -30,7 +37,8 @@ constexpr int kWidth = 1280, kHeight = 720;
 
 struct Measured {
     std::unique_ptr<bench::BenchScene> scene;
-    std::unique_ptr<RenderSystem> render;
+    std::unique_ptr<RenderSystem> render;  // with the baked light
+    std::unique_ptr<RenderSystem> plain;   // every lamp per pixel, nothing baked
     std::unique_ptr<bench::RawDraw> raw;
 };
 
@@ -61,7 +69,8 @@ double MeanDifference(const TextureImage& a, const TextureImage& b) {
 void BM_Frame(benchmark::State& state, Measured* m, int level) {
     QualitySettings::SetQualityLevel(level);
     Scene& scene = *m->scene->engine->activeScene();
-    m->raw->Build(scene, *m->scene->camera, level, kWidth, kHeight);
+    const StaticWorld& world = m->render->staticWorld();
+    m->raw->Build(scene, *m->scene->camera, level, kWidth, kHeight, world.baked() ? &world.bakedSurfaces() : nullptr);
     // One frame of each first: textures, buffers and shaders are made on first use. Their pictures
     // show that the two draw the same thing.
     m->render->Draw(scene);
@@ -69,7 +78,9 @@ void BM_Frame(benchmark::State& state, Measured* m, int level) {
     m->raw->Draw();
     TextureImage rawShot = m->render->ReadPixels();
     glFinish();
-    double engineTime = 0, rawTime = 0, engineCpu = 0;
+    m->plain->Draw(scene);
+    glFinish();
+    double engineTime = 0, rawTime = 0, plainTime = 0, engineCpu = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         double c0 = ThreadSeconds();
@@ -80,8 +91,12 @@ void BM_Frame(benchmark::State& state, Measured* m, int level) {
         m->raw->Draw();
         glFinish();
         auto t2 = std::chrono::steady_clock::now();
+        m->plain->Draw(scene);
+        glFinish();
+        auto t3 = std::chrono::steady_clock::now();
         engineTime += Seconds(t0, t1);
         rawTime += Seconds(t1, t2);
+        plainTime += Seconds(t2, t3);
     }
     double n = static_cast<double>(state.iterations());
     state.SetLabel(QualitySettings::current().name);
@@ -90,6 +105,9 @@ void BM_Frame(benchmark::State& state, Measured* m, int level) {
     // The main thread's part of the renderer's frame, up to the last GL call.
     state.counters["engine_cpu_ms"] = engineCpu / n * 1e3;
     state.counters["x_raw"] = rawTime > 0 ? engineTime / rawTime : 0;
+    // The same frame with every lamp per pixel: below 1, the baked light pays.
+    state.counters["plain_ms"] = plainTime / n * 1e3;
+    state.counters["x_plain"] = plainTime > 0 ? engineTime / plainTime : 0;
     state.counters["draws"] = m->render->stats().drawCalls;
     state.counters["raw_tris"] = m->raw->triangles();
     state.counters["raw_draws"] = m->raw->draws();
@@ -108,13 +126,16 @@ std::vector<std::string> Split(const std::string& list) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string scenes = "house,boxes", shots;
+    std::string scenes = "house,lights,boxes", shots;
+    bool noBake = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--scenes") && i + 1 < argc)
             scenes = argv[++i];
         else if (!std::strcmp(argv[i], "--screenshots") && i + 1 < argc)
             shots = argv[++i];
+        else if (!std::strcmp(argv[i], "--no-bake"))
+            noBake = true;
         else
             rest.push_back(argv[i]);
     }
@@ -138,6 +159,11 @@ int main(int argc, char** argv) {
         m->scene = bench::OpenBenchScene(name);
         m->render = std::make_unique<RenderSystem>(ShaderDir());
         m->render->SetWindowSize(window->drawableWidth(), window->drawableHeight());
+        // The level's baked light, as a player sees it once the bake is done (or read from the cache).
+        if (!noBake) m->render->SetLightBaking(LightBaking::Wait, DefaultCacheFolder());
+        m->render->Draw(*m->scene->engine->activeScene());
+        m->plain = std::make_unique<RenderSystem>(ShaderDir());
+        m->plain->SetWindowSize(window->drawableWidth(), window->drawableHeight());
         m->raw = std::make_unique<bench::RawDraw>(ShaderDir());
         std::cout << name << ": " << m->scene->objects << " mesh renderers, " << m->scene->lights << " lights\n";
         if (!shots.empty()) {
@@ -148,7 +174,9 @@ int main(int argc, char** argv) {
                 m->render->Draw(scene);
                 auto file = std::filesystem::path(shots) / (name + "-" + std::to_string(level) + ".png");
                 if (!m->render->WriteScreenshot(file, &error)) std::cerr << error << "\n";
-                m->raw->Build(scene, *m->scene->camera, level, kWidth, kHeight);
+                const StaticWorld& world = m->render->staticWorld();
+                m->raw->Build(scene, *m->scene->camera, level, kWidth, kHeight,
+                              world.baked() ? &world.bakedSurfaces() : nullptr);
                 m->raw->Draw();
                 file = std::filesystem::path(shots) / (name + "-" + std::to_string(level) + "-raw.png");
                 if (!m->render->WriteScreenshot(file, &error)) std::cerr << error << "\n";
@@ -166,6 +194,7 @@ int main(int argc, char** argv) {
     for (auto& m : measured) {
         m->raw.reset();
         m->render->Shutdown();
+        m->plain->Shutdown();
     }
     return 0;
 }

@@ -59,6 +59,7 @@ void Light::Describe(TypeBuilder<Light>& t) {
     t.Field("spotAngle", &Light::spotAngle);
     t.Field("bake", &Light::bake);
     t.Field("mains", &Light::mains);
+    t.Field("fixture", &Light::fixture);
 }
 
 // ---- MeshRenderer -------------------------------------------------------------------------------

@@ -73,8 +73,8 @@ int LightChooser::Choose(const std::vector<FrameLight>& lights, const std::vecto
 
 float FixtureGlow(const MeshRenderer& r, const LightRoles& roles, bool lightsOn) {
     for (const Transform* t = &r.transform(); t; t = t->parent()) {
-        const Light* l = t->gameObject().GetComponent<Light>();
-        if (!l || l->type == LightType::Directional) continue;
+        const Light* l = roles.LampOf(t->gameObject());
+        if (!l) continue;
         if (!roles.IsBaked(*l)) return l->enabled && l->gameObject().activeInHierarchy() ? 1.0f : 0.0f;
         return l->mains && !lightsOn ? 0.0f : 1.0f;
     }

@@ -9,9 +9,13 @@
 //   Baked    in the baked light only: static geometry shows it, moving objects do not
 //   Dynamic  drawn every frame, never baked (a lamp on a switch, a flickering lamp, the flashlight)
 //   Both     baked onto static geometry and drawn on moving objects (doors, props, the ghost)
-// A baked lamp is on the house's electricity (`mains`): it is lit in the lights-on set only, and the
-// glowing parts of its fixture (renderers on its object and below it) glow only in that set. A baked
+// A baked lamp is on the house's electricity (`mains`): it is lit in the lights-on set only. A baked
 // light off the mains (a fire, a candle) is lit in both sets.
+//
+// The lamp's fixture (`fixture`, by default the light's own object) is the object whose renderers, on
+// it and below it, are the lamp's glowing parts: they glow while the lamp is lit, and only in the
+// lights-on set when it is on the mains. A lamp prefab that keeps its light on a child of its own sets
+// `fixture: ..`.
 
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
@@ -30,6 +34,10 @@ public:
     float spotAngle = 40.0f;  // spot: full cone angle in degrees
     LightBake bake = LightBake::Auto;
     bool mains = true;
+    Ref<GameObject> fixture;
+
+    // The fixture, or the light's own object when none is set.
+    const GameObject& fixtureObject() const { return fixture ? *fixture.get() : gameObject(); }
 
     static void Describe(TypeBuilder<Light>& t);
 };

@@ -42,7 +42,8 @@ std::set<const GameObject*> LightRoles::ReferencedObjects(const Scene& scene) {
     for (const GameObject* o : scene.AllObjects())
         for (const auto& c : o->components()) {
             const TypeInfo* t = c->type();
-            if (!t) continue;
+            // A light's own fields (its fixture) drive nothing.
+            if (!t || dynamic_cast<const Light*>(c.get())) continue;
             for (const FieldInfo& f : t->fields)
                 if (MayReferToObjects(f) && f.get) CollectReferences(f.get(*c), out);
         }
@@ -60,6 +61,7 @@ LightRole LightRoles::AutoRole(const Light& light, const std::set<const GameObje
 
 void LightRoles::Assign(const Scene& scene) {
     roles_.clear();
+    lamps_.clear();
     std::set<const GameObject*> referenced = ReferencedObjects(scene);
     for (const GameObject* o : scene.AllObjects())
         for (Light* l : o->GetComponents<Light>()) {
@@ -71,7 +73,17 @@ void LightRoles::Assign(const Scene& scene) {
                 default: role = AutoRole(*l, referenced); break;
             }
             roles_[l] = {Ref<Light>(l), role};
+            if (l->type != LightType::Directional) lamps_.emplace(&l->fixtureObject(), Ref<Light>(l));
         }
+}
+
+const Light* LightRoles::LampOf(const GameObject& fixture) const {
+    auto it = lamps_.find(&fixture);
+    if (it != lamps_.end())
+        if (const Light* l = it->second.get()) return l;
+    for (const Light* l : fixture.GetComponents<Light>())
+        if (l->type != LightType::Directional && !l->fixture) return l;
+    return nullptr;
 }
 
 LightRole LightRoles::RoleOf(const Light& light) const {

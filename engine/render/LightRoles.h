@@ -20,11 +20,13 @@ enum class LightRole {
 class LightRoles {
 public:
     void Assign(const Scene& scene);
-    void Clear() { roles_.clear(); }
+    void Clear() { roles_.clear(), lamps_.clear(); }
 
     // A light the scene did not have when the roles were assigned is dynamic.
     LightRole RoleOf(const Light& light) const;
     bool IsBaked(const Light& light) const { return RoleOf(light) != LightRole::Dynamic; }
+    // The lamp (not the moon) whose fixture is this object: one the scene had, else one on the object.
+    const Light* LampOf(const GameObject& fixture) const;
 
     // The objects that scene data refers to: component fields and event bindings.
     static std::set<const GameObject*> ReferencedObjects(const Scene& scene);
@@ -37,6 +39,7 @@ private:
         LightRole role;
     };
     std::map<const Light*, Entry> roles_;
+    std::map<const GameObject*, Ref<Light>> lamps_;  // by fixture
 };
 
 }  // namespace engine

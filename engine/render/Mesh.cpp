@@ -30,8 +30,10 @@ public:
         m_.indices.push_back(c);
     }
     void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        uint32_t first = static_cast<uint32_t>(m_.indices.size());
         Triangle(a, b, c);
         Triangle(a, c, d);
+        if (m_.indices.size() == first + 6) m_.faces.push_back({{a, b, c, d}, first});
     }
 
     // A grid over a surface of revolution: `at(u, v)` gives point and normal for u, v in 0-1.

@@ -20,6 +20,13 @@ struct MeshData {
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
     std::vector<Submesh> submeshes;  // at least one
+    // A four-sided face drawn as the two triangles at `firstIndex`, its corners in order around it. The
+    // light baker subdivides faces rather than triangles.
+    struct Face {
+        uint32_t corners[4];
+        uint32_t firstIndex;
+    };
+    std::vector<Face> faces;
     Vector3 boundsMin, boundsMax;
     float radius = 0;  // of the sphere around the origin that holds the mesh
 

@@ -35,7 +35,7 @@ std::unordered_set<const MeshRenderer*> StaticWorld::MainsFixtures(const Scene& 
     std::unordered_set<const MeshRenderer*> out;
     for (Light* l : scene.FindObjectsOfType<Light>()) {
         if (!l->mains || l->type == LightType::Directional || !roles.IsBaked(*l)) continue;
-        for (MeshRenderer* r : l->gameObject().GetComponentsInChildren<MeshRenderer>(true)) out.insert(r);
+        for (MeshRenderer* r : l->fixtureObject().GetComponentsInChildren<MeshRenderer>(true)) out.insert(r);
     }
     return out;
 }
@@ -82,7 +82,7 @@ void StaticWorld::Gather(const Scene& scene, const LightRoles& roles) {
     std::unordered_set<const MeshRenderer*> switched;
     for (Light* l : scene.FindObjectsOfType<Light>())
         if (l->type != LightType::Directional && !roles.IsBaked(*l))
-            for (MeshRenderer* r : l->gameObject().GetComponentsInChildren<MeshRenderer>(true)) switched.insert(r);
+            for (MeshRenderer* r : l->fixtureObject().GetComponentsInChildren<MeshRenderer>(true)) switched.insert(r);
     for (const GameObject* o : scene.AllObjects())
         for (MeshRenderer* r : o->GetComponents<MeshRenderer>()) {
             if (!Mergeable(*r) || switched.count(r)) continue;

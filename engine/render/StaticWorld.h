@@ -83,8 +83,7 @@ public:
 
     // Enabled, on an active static object, a built-in mesh, no picture textures.
     static bool Mergeable(const MeshRenderer& r);
-    // The renderers whose glow follows the lights-on set: those on a baked mains lamp's object and
-    // below it.
+    // The renderers whose glow follows the lights-on set: those of a baked mains lamp's fixture.
     static std::unordered_set<const MeshRenderer*> MainsFixtures(const Scene& scene, const LightRoles& roles);
 
     // Collects the scene's mergeable renderers and builds cells of their plain triangles.
@@ -100,6 +99,7 @@ public:
     bool IsMerged(const MeshRenderer* r) const { return merged_.count(r) > 0; }
     const std::vector<StaticSource>& sources() const { return sources_; }
     const std::vector<StaticSurface>& plainSurfaces() const { return plain_; }
+    const std::vector<StaticSurface>& bakedSurfaces() const { return baked_; }
     const std::vector<StaticCell>& cells() const { return cells_; }
     // Bumped whenever the cells are rebuilt, so that their GPU copies know when to follow.
     int generation() const { return generation_; }

@@ -167,14 +167,27 @@ TEST_F(StaticWorldTest, TheFixtureOfABakedMainsLampGlowsWithTheSet) {
     GameObject* flame = scene.CreateGameObject("Flame", &candle->transform());
     flame->isStatic = true;
     flame->AddComponent<MeshRenderer>()->materials = {Material::FromDescription("#ffa040 glow #ff8020")};
+    // A lamp prefab with its light on a child: the light names the prefab's root as its fixture.
+    GameObject* ceilingLamp = scene.CreateGameObject("CeilingLamp");
+    ceilingLamp->isStatic = true;
+    GameObject* globe = scene.CreateGameObject("Globe", &ceilingLamp->transform());
+    globe->isStatic = true;
+    globe->AddComponent<MeshRenderer>()->materials = {Material::FromDescription("lamp glow #ffc880")};
+    GameObject* bulb = scene.CreateGameObject("Bulb", &ceilingLamp->transform());
+    bulb->isStatic = true;
+    bulb->AddComponent<Light>()->fixture = ceilingLamp;
     engine.StartScene();
     LightRoles roles;
     roles.Assign(scene);
+    EXPECT_EQ(roles.RoleOf(*bulb->GetComponent<Light>()), LightRole::Both) << "its own fixture field drives nothing";
+    EXPECT_EQ(roles.LampOf(*ceilingLamp), bulb->GetComponent<Light>());
     StaticWorld world;
     world.Gather(scene, roles);
-    ASSERT_EQ(world.sources().size(), 2u);
-    for (const StaticSource& s : world.sources())
-        EXPECT_EQ(s.glowFollowsSet, s.renderer->gameObject().name == "Shade") << s.renderer->gameObject().name;
+    ASSERT_EQ(world.sources().size(), 3u);
+    for (const StaticSource& s : world.sources()) {
+        const std::string& name = s.renderer->gameObject().name;
+        EXPECT_EQ(s.glowFollowsSet, name == "Shade" || name == "Globe") << name;
+    }
     for (const StaticCell& c : world.cells())
         for (size_t v = 0; v < c.vertices.size(); v += StaticVertexLayout::kFloats)
             EXPECT_GT(c.vertices[v + StaticVertexLayout::kEmission], 0.1f) << "both glow";

@@ -1,0 +1,168 @@
+#include "engine/render/BakeCache.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kMagic[8] = {'D', 'U', 'S', 'K', 'B', 'A', 'K', 'E'};
+constexpr uint32_t kFormat = 1;
+constexpr int kFloatsPerVertex = 16;  // position, normal, on, off, moon, occlusion
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+uint64_t Checksum(const uint8_t* p, size_t n) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+class Writer {
+public:
+    std::vector<uint8_t> bytes;
+    template <class T>
+    void Put(const T& v) {
+        size_t at = bytes.size();
+        bytes.resize(at + sizeof(T));
+        std::memcpy(bytes.data() + at, &v, sizeof(T));
+    }
+};
+
+class Reader {
+public:
+    Reader(const uint8_t* p, size_t n) : p_(p), end_(p + n) {}
+    template <class T>
+    bool Get(T& v) {
+        if (static_cast<size_t>(end_ - p_) < sizeof(T)) return false;
+        std::memcpy(&v, p_, sizeof(T));
+        p_ += sizeof(T);
+        return true;
+    }
+    size_t left() const { return static_cast<size_t>(end_ - p_); }
+
+private:
+    const uint8_t* p_;
+    const uint8_t* end_;
+};
+
+}  // namespace
+
+fs::path DefaultCacheFolder() {
+    if (std::string explicitFolder = Env("DUSKHOUSE_CACHE"); !explicitFolder.empty()) return explicitFolder;
+    // Relative values of XDG_CACHE_HOME are ignored, as the XDG base directory rules say.
+    if (fs::path xdg = Env("XDG_CACHE_HOME"); xdg.is_absolute()) return xdg / "duskhouse";
+    if (fs::path home = Env("HOME"); home.is_absolute()) return home / ".cache" / "duskhouse";
+    return {};
+}
+
+fs::path BakeFile(const fs::path& folder, uint64_t key) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.bake", static_cast<unsigned long long>(key));
+    return folder / "light" / name;
+}
+
+bool SaveBake(const fs::path& file, uint64_t key, const std::vector<StaticSurface>& surfaces) {
+    Writer w;
+    for (char c : kMagic) w.Put(c);
+    w.Put(kFormat);
+    w.Put(key);
+    w.Put(static_cast<uint32_t>(surfaces.size()));
+    for (const StaticSurface& s : surfaces) {
+        w.Put(static_cast<uint32_t>(s.pieces.size()));
+        for (const SurfacePiece& p : s.pieces) {
+            w.Put(static_cast<int32_t>(p.submesh));
+            w.Put(static_cast<uint32_t>(p.vertices.size()));
+            w.Put(static_cast<uint32_t>(p.indices.size()));
+            for (const SurfaceVertex& v : p.vertices) {
+                const BakedLight& l = v.light;
+                const float f[kFloatsPerVertex] = {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
+                                                   v.normal.z,  l.on.x,       l.on.y,       l.on.z,     l.off.x,
+                                                   l.off.y,     l.off.z,      l.moon.x,     l.moon.y,   l.moon.z,
+                                                   l.occlusion};
+                for (float x : f) w.Put(x);
+            }
+            for (uint32_t i : p.indices) w.Put(i);
+        }
+    }
+    w.Put(Checksum(w.bytes.data(), w.bytes.size()));
+
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) return false;
+    fs::path tmp = file;
+    tmp += ".tmp." + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+        if (!out.flush()) {
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) fs::remove(tmp, ec);
+    return !ec;
+}
+
+bool LoadBake(const fs::path& file, uint64_t key, std::vector<StaticSurface>& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < sizeof kMagic + 4 + 8 + 4 + 8) return false;
+    uint64_t stored;
+    std::memcpy(&stored, bytes.data() + bytes.size() - 8, 8);
+    if (stored != Checksum(bytes.data(), bytes.size() - 8)) return false;
+    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
+    Reader r(bytes.data() + sizeof kMagic, bytes.size() - sizeof kMagic - 8);
+    uint32_t format, sources;
+    uint64_t fileKey;
+    if (!r.Get(format) || format != kFormat || !r.Get(fileKey) || fileKey != key || !r.Get(sources)) return false;
+    std::vector<StaticSurface> surfaces;
+    for (uint32_t s = 0; s < sources; ++s) {
+        uint32_t pieces;
+        if (!r.Get(pieces) || pieces > r.left()) return false;
+        StaticSurface surface;
+        for (uint32_t p = 0; p < pieces; ++p) {
+            SurfacePiece piece;
+            int32_t submesh;
+            uint32_t vertices, indices;
+            if (!r.Get(submesh) || !r.Get(vertices) || !r.Get(indices)) return false;
+            // The counts must fit what is left of the file before anything is made of them.
+            if (static_cast<uint64_t>(vertices) * kFloatsPerVertex * 4 + static_cast<uint64_t>(indices) * 4 > r.left())
+                return false;
+            piece.submesh = submesh;
+            piece.vertices.resize(vertices);
+            for (SurfaceVertex& v : piece.vertices) {
+                float f[kFloatsPerVertex] = {};
+                for (float& x : f)
+                    if (!r.Get(x)) return false;
+                v.position = {f[0], f[1], f[2]}, v.normal = {f[3], f[4], f[5]};
+                v.light.on = {f[6], f[7], f[8]}, v.light.off = {f[9], f[10], f[11]};
+                v.light.moon = {f[12], f[13], f[14]}, v.light.occlusion = f[15];
+            }
+            piece.indices.resize(indices);
+            for (uint32_t& i : piece.indices)
+                if (!r.Get(i) || i >= vertices) return false;
+            surface.pieces.push_back(std::move(piece));
+        }
+        surfaces.push_back(std::move(surface));
+    }
+    if (r.left() != 0) return false;
+    out = std::move(surfaces);
+    return true;
+}
+
+}  // namespace engine
