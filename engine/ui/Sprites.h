@@ -1,7 +1,8 @@
 #pragma once
-// Sprites drawn by code: every picture the HUD and the dialogs use is generated at the pixel size it
-// is shown at, so it stays crisp at any screen scale. Images name a sprite; the library makes and
-// caches one picture per name and size.
+// Sprites drawn by code: every picture is generated at the pixel size it is shown at, so it stays
+// crisp at any screen scale. Images name a sprite; the library makes and caches one picture per name
+// and size. The engine has the widgets' plain pictures; a game registers its own (SpritePaint.h has
+// the tools).
 
 #include <cstdint>
 #include <functional>
@@ -24,8 +25,7 @@ public:
     // Fills image.rgba for image.width x image.height (already sized, transparent).
     using Painter = std::function<void(UiImage& image)>;
 
-    // With the built-in sprites: White, Panel, Button, InputField, Checkmark, Knob, Arrow, PadBorder,
-    // PadKnob, SoundOn, SoundOff, Battery0 .. Battery5 (0 to 5 lit segments), BloodOverlay, AimDot.
+    // With the widgets' built-in sprites: White, Panel, Button, InputField, Checkmark, Knob, Arrow.
     SpriteLibrary();
 
     void Register(const std::string& name, Painter painter);

@@ -1,5 +1,7 @@
 #include "game/ui/UiSprites.h"
 
+#include "game/ui/HudSprites.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -418,6 +420,7 @@ void PaintWheelPointer(UiImage& img) {
 }  // namespace
 
 void RegisterUiSprites(engine::SpriteLibrary& sprites) {
+    RegisterHudSprites(sprites);
     sprites.Register("DialogPanel", PaintPanel);
     sprites.Register("DialogButton", PaintButton);
     sprites.Register("ModalPanel", PaintModalPanel);

@@ -1,5 +1,5 @@
 // Code-drawn sprites: each has a picture at any size, its shape scales with the size and its edges
-// stay sharp, and the variants differ where they should.
+// stay sharp; pictures are kept per size and dropped when unused.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,48 +29,21 @@ float SoftShare(const UiImage& img) {
     return static_cast<float>(soft) / static_cast<float>(img.width * img.height);
 }
 
-const char* const kBuiltIn[] = {"White",    "Panel",    "Button",       "InputField", "Checkmark",
-                                "Knob",     "Arrow",    "PadBorder",    "PadKnob",    "SoundOn",
-                                "SoundOff", "Battery0", "Battery1",     "Battery2",   "Battery3",
-                                "Battery4", "Battery5", "BloodOverlay", "AimDot"};
+const char* const kBuiltIn[] = {"White", "Panel", "Button", "InputField", "Checkmark", "Knob", "Arrow"};
 
 TEST(SpriteTest, EveryBuiltInSpriteScalesWithSharpEdges) {
     SpriteLibrary lib;
     for (const char* name : kBuiltIn) {
         ASSERT_TRUE(lib.Has(name)) << name;
-        // Battery pictures are wide; the rest are drawn square here.
-        bool wide = std::string(name).rfind("Battery", 0) == 0;
-        const UiImage* small = lib.Get(name, wide ? 96 : 48, 48);
-        const UiImage* large = lib.Get(name, wide ? 512 : 256, 256);
+        const UiImage* small = lib.Get(name, 48, 48);
+        const UiImage* large = lib.Get(name, 256, 256);
         ASSERT_TRUE(small && large) << name;
         EXPECT_EQ(large->width * large->height * 4, static_cast<int>(large->rgba.size()));
         EXPECT_GT(Coverage(*large), 0.005f) << name << " draws nothing";
         // Same shape at both sizes: the covered share agrees.
         EXPECT_NEAR(Coverage(*small), Coverage(*large), 0.06f) << name;
-        // The soft overlay is soft on purpose; everything else is edges of about one pixel.
-        if (std::string(name) != "BloodOverlay" && std::string(name) != "PadKnob") {
-            EXPECT_LT(SoftShare(*large), 0.05f) << name << " is blurred at 256 px";
-        }
+        EXPECT_LT(SoftShare(*large), 0.05f) << name << " is blurred at 256 px";
     }
-}
-
-TEST(SpriteTest, VariantsDifferWhereTheyShould) {
-    SpriteLibrary lib;
-    // Lit battery segments add ink one by one.
-    float previous = -1;
-    for (int i = 0; i <= 5; ++i) {
-        float c = Coverage(*lib.Get("Battery" + std::to_string(i), 200, 80));
-        EXPECT_GT(c, previous + 0.02f) << "Battery" << i;
-        previous = c;
-    }
-    EXPECT_NE(lib.Get("SoundOn", 64, 64)->rgba, lib.Get("SoundOff", 64, 64)->rgba);
-    // The blood overlay leaves the middle of the screen clear and darkens the edges.
-    const UiImage* blood = lib.Get("BloodOverlay", 320, 180);
-    auto alphaAt = [&](int x, int y) {
-        return blood->rgba[(static_cast<size_t>(y) * 320 + static_cast<size_t>(x)) * 4 + 3];
-    };
-    EXPECT_LT(alphaAt(160, 90), 10);
-    EXPECT_GT(alphaAt(2, 2), 150);
 }
 
 TEST(SpriteTest, PicturesAreCachedBySizeAndCollectedWhenUnused) {
