@@ -7,7 +7,7 @@
 #include "engine/automation/Script.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Layers.h"
+#include "game/core/Layers.h"
 #include "engine/core/Registry.h"
 #include "engine/level/Level.h"
 #include "engine/navigation/Navigation.h"
@@ -70,7 +70,7 @@ void InstallModules(engine::Engine& engine, const ModuleOptions& options) {
     follow->Follow(&ui);
     Pomby::RegisterUiSprites(ui.sprites());
     // Props on this layer never block the player's capsule.
-    engine::Physics::IgnoreLayerCollision(engine::Layers::Player, engine::Layers::NotInteractWithPlayer);
+    engine::Physics::IgnoreLayerCollision(Pomby::Layers::Player, Pomby::Layers::NotInteractWithPlayer);
     // Only a run with a window opens addresses on the desktop; headless runs record them.
     engine::Application::SetUrlOpener(options.headless ? nullptr : std::make_unique<engine::SpawnUrlOpener>());
 }

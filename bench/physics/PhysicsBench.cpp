@@ -13,6 +13,10 @@ using namespace engine;
 
 namespace {
 
+// Layers of the benchmark's own: what rays look for, and the moving capsule.
+constexpr int kTargetLayer = 13;
+constexpr int kPlayerLayer = 9;
+
 struct World {
     Engine engine{EngineConfig{}};
     Scene& scene = engine.NewEmptyScene("bench");
@@ -41,7 +45,7 @@ void Scatter(World& w) {
     std::uniform_real_distribution<float> jitter(-0.8f, 0.8f), size(0.3f, 1.6f);
     for (int i = 0; i < 45; ++i)
         for (int j = 0; j < 45; ++j) {
-            int layer = (i * 45 + j) % 10 == 0 ? Layers::CamRayCast : Layers::Default;
+            int layer = (i * 45 + j) % 10 == 0 ? kTargetLayer : Layers::Default;
             w.Box({i * 2.0f - 45 + jitter(rng), jitter(rng), j * 2.0f - 45 + jitter(rng)},
                   {size(rng), size(rng), size(rng)}, layer);
         }
@@ -59,7 +63,7 @@ void BM_Raycast2000(benchmark::State& state) {
         Vector3 d{dir(rng), dir(rng) * 0.2f, dir(rng)};
         bool got = Physics::Raycast(
             {pos(rng), 0, pos(rng)}, d, hit, state.range(0) * 1.0f,
-            state.range(1) ? Layers::Mask(Layers::CamRayCast) : Physics::DefaultRaycastLayers);
+            state.range(1) ? Layers::Mask(kTargetLayer) : Physics::DefaultRaycastLayers);
         hits += got;
         benchmark::DoNotOptimize(hit);
     }
@@ -123,7 +127,7 @@ void BM_CapsuleMove(benchmark::State& state) {
     Scatter(w);
     w.Box({0, -0.5f, 0}, {100, 1, 100});
     GameObject* p = w.scene.CreateGameObject("Player");
-    p->layer = Layers::Player;
+    p->layer = kPlayerLayer;
     p->transform().SetPosition({0.5f, 1.0f, 0.5f});
     auto* cc = p->AddComponent<CharacterController>();
     cc->height = 1.75f;

@@ -5,23 +5,29 @@
 namespace engine::Layers {
 
 namespace {
-const std::array<std::string, 32>& Table() {
-    static const std::array<std::string, 32> names = [] {
+std::array<std::string, 32>& Table() {
+    static std::array<std::string, 32> names = [] {
         std::array<std::string, 32> n{};
-        n[0] = "Default";
-        n[1] = "TransparentFX";
-        n[2] = "Ignore Raycast";
-        n[4] = "Water";
-        n[5] = "UI";
-        n[9] = "Player";
-        n[10] = "NotInteractWithPlayer";
-        n[11] = "Enemy";
-        n[13] = "CamRayCast";
+        n[Default] = "Default";
+        n[IgnoreRaycast] = "Ignore Raycast";
         return n;
     }();
     return names;
 }
 }  // namespace
+
+void Define(int layer, const std::string& name) {
+    if (layer < 0 || layer > 31) throw LayerError("layer " + std::to_string(layer) + " is not one of 0-31");
+    if (name.empty()) throw LayerError("layer " + std::to_string(layer) + " needs a name");
+    auto& t = Table();
+    std::string& slot = t[static_cast<size_t>(layer)];
+    if (slot == name) return;
+    if (!slot.empty())
+        throw LayerError("layer " + std::to_string(layer) + " is named '" + slot + "' already, not '" + name + "'");
+    if (int other = FromName(name); other >= 0)
+        throw LayerError("the layer name '" + name + "' is layer " + std::to_string(other) + " already");
+    slot = name;
+}
 
 const std::string& Name(int layer) {
     static const std::string none;

@@ -2,7 +2,7 @@
 // of the electricity: the outage that fuse 1 and the flashlight bring about, and the wires put in.
 
 #include "engine/audio/Audio.h"
-#include "engine/core/Layers.h"
+#include "game/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
 #include "game/core/Keys.h"
@@ -156,7 +156,7 @@ void PlayerManager::CheckElektrosDingimas() {
             door->OpenCloseDoor();
         }
     if (engine::GameObject* o = scene().Find("Durys.006")) {
-        o->layer = engine::Layers::CamRayCast;
+        o->layer = Pomby::Layers::CamRayCast;
         if (Door* door = o->GetComponent<Door>()) door->OpenCloseDoor();
     }
 }

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Layers.h"
+#include "game/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
@@ -68,7 +68,7 @@ public:
     engine::Ref<engine::GameObject> kodas1Seifo, kodas2Seifo, kodas3Seifo;
 
     // --- Targeting ---
-    unsigned layerMask = engine::Layers::Mask(engine::Layers::CamRayCast);  // the targeting layer only
+    unsigned layerMask = engine::Layers::Mask(Pomby::Layers::CamRayCast);  // the targeting layer only
     int actualItem = 0;         // 0 none, 1 door-like, 3 drawer, 7 wall switch, 8 chest, 9 wired switch
     bool hitActivated = false;
     // See-flags: which pick-up or puzzle target is under the ray.

@@ -60,7 +60,7 @@ objects:
         tag: MainCamera
         position: [0, 1.6, 0]
   - name: Lamp
-    layer: CamRayCast
+    layer: 13
     position: [0, 1.6, 4]
   - name: Hidden
     active: false

@@ -8,6 +8,7 @@
 
 #include "CoreTestTypes.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/SceneLoader.h"
 
 namespace {
@@ -201,13 +202,14 @@ TEST_F(SceneFiles, AMissingFileIsALoadError) {
 }
 
 TEST_F(SceneFiles, ObjectKeysSetTheObjectAndItsTransform) {
+    Layers::Define(13, "Targets");  // a layer the game names
     Engine engine{EngineConfig{}};
     Scene& scene = engine.NewEmptyScene();
     Load(scene, R"(
 objects:
   - name: Floor
     tag: Ground
-    layer: CamRayCast
+    layer: Targets
     static: true
     position: [1, 2, 3]
     rotation: [0, 90, 0]
@@ -236,6 +238,26 @@ objects:
     EXPECT_EQ(lamp->transform().localScale(), (Vector3{1, 3, 1}));
     ASSERT_EQ(scene.rootObjects().size(), 2u);
     EXPECT_EQ(scene.rootObjects()[1]->name, "Wall");
+}
+
+TEST(LayerNames, AGameNamesEachLayerOnce) {
+    Layers::Define(21, "Mirrors");
+    Layers::Define(21, "Mirrors");  // again the same: harmless
+    EXPECT_EQ(Layers::FromName("Mirrors"), 21);
+    EXPECT_EQ(Layers::Name(21), "Mirrors");
+    EXPECT_EQ(Layers::FromName("Ignore Raycast"), Layers::IgnoreRaycast) << "the engine's own";
+    struct Case {
+        int layer;
+        const char* name;
+    };
+    const Case refused[] = {{21, "Glass"},    {22, "Mirrors"}, {Layers::Default, "Floor"},
+                            {32, "Beyond"},   {-1, "Below"},   {23, ""}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::to_string(c.layer) + " " + c.name);
+        EXPECT_THROW(Layers::Define(c.layer, c.name), Layers::LayerError);
+    }
+    EXPECT_EQ(Layers::Name(21), "Mirrors");
+    EXPECT_EQ(Layers::Name(22), "");
 }
 
 TEST_F(SceneFiles, PrefabInstancesTakeTheirOverridesAndKeepTheRest) {

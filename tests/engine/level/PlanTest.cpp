@@ -205,7 +205,7 @@ protected:
     // A capsule of the player's size standing at a point.
     CharacterController* Capsule(Vector3 feet) {
         GameObject* p = scene.CreateGameObject("Walker");
-        p->layer = Layers::Player;
+        p->layer = 9;  // any layer of its own
         auto* cc = p->AddComponent<CharacterController>();
         cc->height = 1.75f;
         cc->radius = 0.35f;

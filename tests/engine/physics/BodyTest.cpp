@@ -142,11 +142,11 @@ TEST_F(BodyTest, KinematicSwitchFreezesAndReleases) {
 }
 
 TEST_F(BodyTest, LayerMatrixLetsIgnoredLayersPassThrough) {
-    Box("Floor", {0, -0.5f, 0}, {10, 1, 10}, Layers::Water);
-    GameObject* ghost = Box("Ghost", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, Layers::Enemy);
+    Box("Floor", {0, -0.5f, 0}, {10, 1, 10}, kFloorLayer);
+    GameObject* ghost = Box("Ghost", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, kGhostLayer);
     Body(ghost);
-    Physics::IgnoreLayerCollision(Layers::Water, Layers::Enemy);
-    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Layers::Enemy, Layers::Water));
+    Physics::IgnoreLayerCollision(kFloorLayer, kGhostLayer);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(kGhostLayer, kFloorLayer));
     Start();
     Step(50);
     EXPECT_LT(ghost->transform().position().y, -1.0f);

@@ -14,7 +14,7 @@ protected:
     CharacterTest() {
         Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
         player = scene.CreateGameObject("Player");
-        player->layer = Layers::Player;
+        player->layer = kPlayerLayer;
         player->transform().SetPosition({0, 0.9f, 0});
         cc = player->AddComponent<CharacterController>();
         cc->height = 1.75f;
@@ -160,7 +160,7 @@ TEST_F(CharacterTest, CapsuleEntersTriggersAndIsSeenByRays) {
     Start();
     cc->Move({0, -0.5f, 0});
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 1, -3}, {0, 0, 1}, hit, 10.0f, Layers::Mask(Layers::Player)));
+    ASSERT_TRUE(Physics::Raycast({0, 1, -3}, {0, 0, 1}, hit, 10.0f, Layers::Mask(kPlayerLayer)));
     EXPECT_EQ(hit.collider, cc);
     for (int i = 0; i < 120; ++i) {
         cc->Move({0, -0.05f, 0.05f});

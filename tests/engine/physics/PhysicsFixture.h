@@ -13,6 +13,12 @@
 
 namespace engine::test {
 
+// Layers the tests put things on; any numbers other than the engine's own would do.
+constexpr int kPlayerLayer = 9;
+constexpr int kTargetLayer = 13;
+constexpr int kFloorLayer = 4;
+constexpr int kGhostLayer = 11;
+
 // Records what a trigger tells its object, in order.
 class TriggerLog : public Component {
 public:

@@ -23,7 +23,7 @@ TEST_F(QueryTest, RayReportsNearestHitWithPointNormalAndDistance) {
 TEST_F(QueryTest, RayLengthAndMask) {
     // A wall on Default stands in front of a target on the look layer.
     Box("Wall", {0, 0, 1}, {4, 4, 0.2f}, Layers::Default);
-    Box("Target", {0, 0, 1.6f}, {0.5f, 0.5f, 0.5f}, Layers::CamRayCast);
+    Box("Target", {0, 0, 1.6f}, {0.5f, 0.5f, 0.5f}, kTargetLayer);
     Start();
     struct Case {
         float length;
@@ -32,10 +32,10 @@ TEST_F(QueryTest, RayLengthAndMask) {
     };
     const Case cases[] = {
         {2.0f, Physics::DefaultRaycastLayers, "Wall"},
-        {2.0f, Layers::Mask(Layers::CamRayCast), "Target"},  // the wall is not in the mask
-        {1.2f, Layers::Mask(Layers::CamRayCast), nullptr},   // target face at 1.35 is beyond reach
+        {2.0f, Layers::Mask(kTargetLayer), "Target"},  // the wall is not in the mask
+        {1.2f, Layers::Mask(kTargetLayer), nullptr},   // target face at 1.35 is beyond reach
         {0.85f, Physics::DefaultRaycastLayers, nullptr},     // wall face at 0.9
-        {2.0f, Layers::Mask(Layers::Player), nullptr},
+        {2.0f, Layers::Mask(kPlayerLayer), nullptr},
     };
     for (const Case& c : cases) {
         RaycastHit hit;
@@ -89,10 +89,10 @@ TEST_F(QueryTest, MovedAndDisabledCollidersAfterSync) {
     Step();
     EXPECT_FALSE(Physics::Raycast({5, 0, 0}, {0, 0, 1}, 10.0f));
     box->GetComponent<BoxCollider>()->enabled = true;
-    box->layer = Layers::CamRayCast;
+    box->layer = kTargetLayer;
     Step();
     EXPECT_FALSE(Physics::Raycast({5, 0, 0}, {0, 0, 1}, 10.0f, Layers::Mask(Layers::Default)));
-    EXPECT_TRUE(Physics::Raycast({5, 0, 0}, {0, 0, 1}, 10.0f, Layers::Mask(Layers::CamRayCast)));
+    EXPECT_TRUE(Physics::Raycast({5, 0, 0}, {0, 0, 1}, 10.0f, Layers::Mask(kTargetLayer)));
 }
 
 TEST_F(QueryTest, StaticCollidersAreReadWhenTheyWakeOrSwitchNotAtEveryStep) {
@@ -153,7 +153,7 @@ TEST_F(QueryTest, RotatedAndScaledParentsMoveTheShape) {
 
 TEST_F(QueryTest, OverlapSphereFindsEveryColliderOnTheMaskWithinTheRadius) {
     Box("A", {1, 0, 0}, {0.5f, 0.5f, 0.5f});
-    Box("B", {-1.5f, 0, 0}, {0.5f, 0.5f, 0.5f}, Layers::Player);
+    Box("B", {-1.5f, 0, 0}, {0.5f, 0.5f, 0.5f}, kPlayerLayer);
     Box("Far", {4, 0, 0}, {0.5f, 0.5f, 0.5f});
     GameObject* ball = scene.CreateGameObject("Ball");
     ball->transform().SetPosition({0, 1.9f, 0});
@@ -166,7 +166,7 @@ TEST_F(QueryTest, OverlapSphereFindsEveryColliderOnTheMaskWithinTheRadius) {
         return n;
     };
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.5f)), (std::vector<std::string>{"A", "B", "Ball"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.5f, Layers::Mask(Layers::Player))),
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.5f, Layers::Mask(kPlayerLayer))),
               (std::vector<std::string>{"B"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 0.5f)), (std::vector<std::string>{}));
 }
@@ -196,7 +196,7 @@ objects:
     components:
       - BoxCollider: {size: [10, 1, 10]}
   - name: Zone
-    layer: CamRayCast
+    layer: 13
     position: [0, 1, 0]
     components:
       - SphereCollider: {radius: 0.5, isTrigger: true}
@@ -204,7 +204,7 @@ objects:
     LoadSceneText(scene, text, "inline", {}, engine.types());
     Start();
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit, 10.0f, Layers::Mask(Layers::CamRayCast)));
+    ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit, 10.0f, Layers::Mask(kTargetLayer)));
     EXPECT_EQ(hit.gameObject->name, "Zone");
     EXPECT_TRUE(hit.collider->isTrigger);
 }

@@ -16,7 +16,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Layers.h"
+#include "game/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/navigation/Navigation.h"
@@ -145,7 +145,7 @@ TEST_F(GhostLevelTest, StartReadsTheLevelOnlyInTheHuntChapter) {
         EXPECT_EQ(ghost_->currentTrigger, "Idle");
         EXPECT_FALSE(animator_->GetBool("run"));
         EXPECT_EQ(ghost_->targetMask, 512);
-        EXPECT_EQ(ghost_->obstaclesMask, (1 << engine::Layers::NotInteractWithPlayer) | 1);
+        EXPECT_EQ(ghost_->obstaclesMask, (1 << Pomby::Layers::NotInteractWithPlayer) | 1);
         // Where the agent put it on the mesh, a little above the floor.
         EXPECT_LT(FlatDistance(ghost_->initPos, {6, 0, 2}), 1e-4f);
         EXPECT_NEAR(ghost_->initPos.y, 0.0f, 0.1f);

@@ -14,6 +14,7 @@
 #include "game/house/Door.h"
 #include "game/player/PlayerManager.h"
 #include "game/story/Apparitions.h"
+#include "game/core/Layers.h"
 
 using namespace engine;
 using Pomby::Door;
@@ -67,7 +68,7 @@ protected:
                    bool withBox = true) {
         GameObject* o = scene->CreateGameObject(name);
         o->tag = tag;
-        o->layer = Layers::CamRayCast;
+        o->layer = Pomby::Layers::CamRayCast;
         if (withBox) o->AddComponent<BoxCollider>()->size = {0.9f, 2, 0.05f};
         auto* anim = o->AddComponent<Animator>();
         anim->runtimeAnimatorController = std::dynamic_pointer_cast<AnimatorController>(
@@ -299,7 +300,7 @@ TEST_F(DoorTest, TheGhostWalkingIntoTheTriggerVolumeOpensTheDoor) {
     door->locked = true;
     GameObject* trigger = scene->CreateGameObject("Trigger", &door->transform());
     trigger->tag = "doorTrigger";
-    trigger->layer = Layers::NotInteractWithPlayer;
+    trigger->layer = Pomby::Layers::NotInteractWithPlayer;
     auto* volume = trigger->AddComponent<BoxCollider>();
     volume->isTrigger = true;
     volume->size = {1, 2, 1.4f};

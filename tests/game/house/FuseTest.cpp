@@ -10,7 +10,7 @@
 #include "HouseTest.h"
 #include "engine/animation/Animation.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/Layers.h"
+#include "game/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
@@ -213,7 +213,7 @@ TEST_F(FuseTest, PanelStartsOnWithFourFusesOutOfTheRaysReach) {
 TEST_F(FuseTest, FusesGoInAndOutByTheirObjectNameOnly) {
     panel_->DeaktyvuotiSaugikli("PanelFuseC");
     EXPECT_FALSE(InPlace("PanelFuseC"));
-    EXPECT_EQ(Obj("PanelFuseC")->layer, engine::Layers::CamRayCast);
+    EXPECT_EQ(Obj("PanelFuseC")->layer, Pomby::Layers::CamRayCast);
     EXPECT_EQ(panel_->KiekSaugikliuSudeta(), 3);
     // The pick-up's name is not a panel fuse: nothing changes.
     panel_->AktyvuotiSaugikli("saugiklis3");
@@ -275,7 +275,7 @@ TEST_F(FuseTest, FuseOneWithTheFlashlightEmptiesThePanelAndDarkensTheHouse) {
     EXPECT_EQ(panel_->KiekSaugikliuSudeta(), 0);
     for (const char* fuse : kPanelFuses) {
         SCOPED_TRACE(fuse);
-        EXPECT_EQ(Obj(fuse)->layer, engine::Layers::CamRayCast);
+        EXPECT_EQ(Obj(fuse)->layer, Pomby::Layers::CamRayCast);
     }
     EXPECT_FALSE(Get<engine::MeshRenderer>("GlowLamp")->material()->emissive());
     EXPECT_FALSE(pm_->elektraSutvarkyta);
@@ -292,7 +292,7 @@ TEST_F(FuseTest, EmptyPlaceWithoutAFuseSaysSoAndStaysTargetable) {
     pm_->TakeAction();
     EXPECT_EQ(InfoLine(), Texts().fuseDontText);
     EXPECT_FALSE(InPlace("PanelFuseA"));
-    EXPECT_EQ(Obj("PanelFuseA")->layer, engine::Layers::CamRayCast);
+    EXPECT_EQ(Obj("PanelFuseA")->layer, Pomby::Layers::CamRayCast);
     EXPECT_FALSE(Get<engine::AudioSource>("Insert")->isPlaying());
     Step();
     EXPECT_TRUE(pm_->seeSaugiklioVieta) << "still a target";

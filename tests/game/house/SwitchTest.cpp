@@ -13,7 +13,7 @@
 #include "HouseTest.h"
 #include "engine/animation/Animation.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/Layers.h"
+#include "game/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
@@ -349,7 +349,7 @@ TEST_F(SwitchTest, TakingTheFlashlightWithFuseOneHeldDarkensTheHouseAndFreesTheP
     auto* panelDoor = Get<Door>("SkydinesDurys");
     auto* otherDoor = Get<Door>("Durys.006");
     EXPECT_FALSE(panelDoor->closed);
-    EXPECT_EQ(Obj("Durys.006")->layer, engine::Layers::CamRayCast);
+    EXPECT_EQ(Obj("Durys.006")->layer, Pomby::Layers::CamRayCast);
     RunUntilOpen(panelDoor);
     RunUntilOpen(otherDoor);
     EXPECT_TRUE(panelDoor->doorState) << "the panel's door swings open";
@@ -449,7 +449,7 @@ TEST_F(SwitchTest, SocketWithoutAWireRefusesAndStaysTargetable) {
     Step();
     EXPECT_EQ(InfoLine(), Texts().wireDontText);
     EXPECT_FALSE(Get<engine::MeshRenderer>("Socket1")->enabled);
-    EXPECT_EQ(Obj("Socket1")->layer, engine::Layers::CamRayCast);
+    EXPECT_EQ(Obj("Socket1")->layer, Pomby::Layers::CamRayCast);
     EXPECT_FALSE(pm_->insertedWire1 || pm_->insertedWire2);
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "PlayerTest.h"
-#include "engine/core/Layers.h"
+#include "game/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
@@ -78,7 +78,7 @@ protected:
 
         padlock_ = scene_->CreateGameObject("Spyna");
         padlock_->tag = "spyna_kod";
-        padlock_->layer = engine::Layers::CamRayCast;
+        padlock_->layer = Pomby::Layers::CamRayCast;
         padlock_->transform().SetPosition({0, 1.7f, 1.5f});
         padlock_->AddComponent<engine::BoxCollider>()->size = {0.2f, 0.2f, 0.1f};
         padlockBody_ = padlock_->AddComponent<engine::Rigidbody>();
@@ -95,7 +95,7 @@ protected:
 
         safe_ = scene_->CreateGameObject("Seifas");
         safe_->tag = "seifas";
-        safe_->layer = engine::Layers::CamRayCast;
+        safe_->layer = Pomby::Layers::CamRayCast;
         safe_->transform().SetPosition({0, 30, 30});
         safe_->AddComponent<engine::BoxCollider>()->size = {0.4f, 0.4f, 0.4f};
         seifasCam_ = MakeCamera("CameraSeifas", {20, 1, 0});
@@ -120,7 +120,7 @@ protected:
     template <class Wheel>
     Wheel* MakeWheel(const std::string& name, Vector3 at) {
         GameObject* w = scene_->CreateGameObject(name);
-        w->layer = engine::Layers::CamRayCast;
+        w->layer = Pomby::Layers::CamRayCast;
         w->transform().SetPosition(at);
         return w->AddComponent<Wheel>();
     }
@@ -261,7 +261,7 @@ TEST_F(CodeLockTest, PadlockCloseUpOpensAndItsCloseButtonMakesThePadlockTargetab
     EXPECT_FALSE(pm_->spynosAtrakinimasDialogActive);
     EXPECT_TRUE(fps_->enableCamera);
     EXPECT_TRUE(controls_->controlsActive);
-    EXPECT_EQ(padlock_->layer, engine::Layers::CamRayCast);
+    EXPECT_EQ(padlock_->layer, Pomby::Layers::CamRayCast);
     EXPECT_TRUE(padlockBody_->isKinematic);
     Step();
     EXPECT_TRUE(pm_->seeSpyna);
@@ -385,7 +385,7 @@ TEST_F(CodeLockTest, SafeCloseButtonLeavesTheCloseUpAndTheSafeTargetable) {
     gControls_->HideDialogSeifoAtrakinimas();
     EXPECT_FALSE(seifasCam_->enabled);
     EXPECT_TRUE(camera_->enabled);
-    EXPECT_EQ(safe_->layer, engine::Layers::CamRayCast);
+    EXPECT_EQ(safe_->layer, Pomby::Layers::CamRayCast);
     EXPECT_FALSE(pm_->spynosAtrakinimasDialogActive);
     EXPECT_TRUE(controls_->controlsActive);
     EXPECT_FALSE(pm_->openedSeifas);
@@ -417,13 +417,13 @@ TEST_F(CodeLockTest, WoodenNumberIsTakenOnceAndFitsItsPlaceOnlyWhenHeld) {
     padlock_->transform().SetPosition({0, 30, 30});
     GameObject* number = scene_->CreateGameObject("Kodas9");
     number->tag = "kodas9";
-    number->layer = engine::Layers::CamRayCast;
+    number->layer = Pomby::Layers::CamRayCast;
     number->transform().SetPosition({0, 1.7f, 1.5f});
     number->AddComponent<engine::BoxCollider>()->size = {0.2f, 0.2f, 0.1f};
     auto* numberMesh = number->AddComponent<engine::MeshRenderer>();
     GameObject* place = scene_->CreateGameObject("Kodas9Vieta");
     place->tag = "kodas9Vieta";
-    place->layer = engine::Layers::CamRayCast;
+    place->layer = Pomby::Layers::CamRayCast;
     place->transform().SetPosition({0, 30, 30});
     place->AddComponent<engine::BoxCollider>()->size = {0.2f, 0.2f, 0.1f};
     auto* placeMesh = place->AddComponent<engine::MeshRenderer>();
@@ -439,7 +439,7 @@ TEST_F(CodeLockTest, WoodenNumberIsTakenOnceAndFitsItsPlaceOnlyWhenHeld) {
     pm_->TakeAction();
     EXPECT_EQ(info_->text, "Something is missing");
     EXPECT_FALSE(placeMesh->enabled);
-    EXPECT_EQ(place->layer, engine::Layers::CamRayCast);
+    EXPECT_EQ(place->layer, Pomby::Layers::CamRayCast);
 
     place->transform().SetPosition({0, 30, 30});
     Step();
@@ -467,7 +467,7 @@ protected:
     void LookAtDoor() {
         padlock_->transform().SetPosition({0, 30, 30});
         door_ = MakeDoor("Durys", {0, 1.7f, 1.5f});
-        door_->gameObject().layer = engine::Layers::CamRayCast;
+        door_->gameObject().layer = Pomby::Layers::CamRayCast;
         Start();
         Step();
         ASSERT_EQ(pm_->doorRef.get(), door_);

@@ -24,6 +24,7 @@
 #include "game/player/Controls.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/KeyBindings.h"
+#include "game/core/Layers.h"
 #include "game/player/PlayerManager.h"
 #include "game/ui/GameplayControls.h"
 
@@ -74,7 +75,7 @@ protected:
 
         player = scene.CreateGameObject("Player");
         player->tag = "Player";
-        player->layer = Layers::Player;
+        player->layer = Pomby::Layers::Player;
         player->transform().SetPosition(playerAt);
         cc = player->AddComponent<CharacterController>();
         cc->height = 1.75f;

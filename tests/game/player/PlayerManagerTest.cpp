@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PlayerTest.h"
-#include "engine/core/Layers.h"
+#include "game/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Render.h"
@@ -243,7 +243,7 @@ TEST_F(PlayerManagerTest, TheActionActsOnlyOnTheTargetLookedAtLast) {
         auto make = [&](const Kind& k) {
             GameObject* o = scene_->CreateGameObject(k.name);
             o->tag = k.tag;
-            o->layer = engine::Layers::CamRayCast;
+            o->layer = Pomby::Layers::CamRayCast;
             o->transform().SetPosition({0, 30, 30});
             o->AddComponent<engine::BoxCollider>()->size = {0.3f, 0.3f, 0.1f};
             o->AddComponent<engine::MeshRenderer>();
@@ -298,7 +298,7 @@ protected:
     template <class Wheel>
     Pomby::KodoRatas* MakeWheel(const std::string& name, Vector3 at) {
         GameObject* w = scene_->CreateGameObject(name);
-        w->layer = engine::Layers::CamRayCast;
+        w->layer = Pomby::Layers::CamRayCast;
         w->transform().SetPosition(at);
         w->AddComponent<engine::BoxCollider>()->size = {0.2f, 0.2f, 0.1f};
         return w->AddComponent<Wheel>();

@@ -10,7 +10,7 @@
 
 #include "GameTest.h"
 #include "engine/animation/Animation.h"
-#include "engine/core/Layers.h"
+#include "game/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
@@ -68,7 +68,7 @@ protected:
 
         player_ = scene_->CreateGameObject("Player");
         player_->tag = "Player";
-        player_->layer = engine::Layers::Player;
+        player_->layer = Pomby::Layers::Player;
         player_->transform().SetPosition({0, 0.9f, 0});
         capsule_ = player_->AddComponent<engine::CharacterController>();
         capsule_->height = 1.75f;
@@ -85,7 +85,7 @@ protected:
     Pomby::Door* MakeDoor(const std::string& name, const std::string& tag, Vector3 at) {
         GameObject* o = scene_->CreateGameObject(name);
         o->tag = tag;
-        o->layer = engine::Layers::CamRayCast;
+        o->layer = Pomby::Layers::CamRayCast;
         o->transform().SetPosition(at);
         o->AddComponent<engine::BoxCollider>()->size = {1.0f, 1.0f, 0.1f};
         o->AddComponent<engine::Animator>()->runtimeAnimatorController = DoorController();

@@ -5,7 +5,7 @@
 
 #include "GameTest.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Layers.h"
+#include "game/core/Layers.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -181,9 +181,9 @@ TEST(DOFFocusTableTest, FocusFollowsTheWallAheadAndStaysNearBeyondTwoUnits) {
         float focus;
     };
     const Case cases[] = {
-        {1.5f, Layers::CamRayCast, 1.5f}, {1.5f, Layers::Default, 1.5f},
+        {1.5f, Pomby::Layers::CamRayCast, 1.5f}, {1.5f, Layers::Default, 1.5f},
         {2.0f, Layers::Default, 2.0f},  // up to 2.0 is used as it is
-        {2.5f, Layers::Default, 1.8f},    {29.0f, Layers::CamRayCast, 1.8f},
+        {2.5f, Layers::Default, 1.8f},    {29.0f, Pomby::Layers::CamRayCast, 1.8f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("wall at " + std::to_string(c.wall) + " on layer " + std::to_string(c.layer));
@@ -217,8 +217,8 @@ TEST(DOFFocusTableTest, NothingWithinReachLeavesTheLastFocus) {
 }
 
 TEST_F(DOFFocusTest, ObjectsOnOtherLayersAreLookedThrough) {
-    Wall("PlayerBody", 0.5f, Layers::Player);
-    Wall("Glass", 1.0f, Layers::NotInteractWithPlayer);
+    Wall("PlayerBody", 0.5f, Pomby::Layers::Player);
+    Wall("Glass", 1.0f, Pomby::Layers::NotInteractWithPlayer);
     Wall("Wall", 1.6f, Layers::Default);
     StartAndStep();
     EXPECT_NEAR(dof->focusDistance, 1.6f, 1e-3f);
