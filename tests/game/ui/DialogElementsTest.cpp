@@ -144,3 +144,44 @@ TEST_F(DialogElements, HidingAlsoSwitchesWhatGoesWithADialog) {
 
 }  // namespace
 }  // namespace chapterui
+
+namespace chapterui {
+namespace {
+
+// The three chapters carry the same interface, wired to their hub: canvases, the action button, the
+// close-up their lock needs.
+TEST(ChapterScenes, EveryChapterCarriesTheInterfaceWiredToItsHub) {
+    PrefsStore prefs;
+    EngineConfig config;
+    config.dataRoot = kRoot;
+    Engine engine(config, &prefs);
+    InstallModules(engine, ModuleOptions{true, {}});
+    const std::pair<int, const char*> chapters[] = {
+        {2, "CanvasSpynosAtrakinimas"}, {3, "CanvasSpynosAtrakinimas"}, {4, "CanvasSeifoAtrakinimas"}};
+    for (const auto& [number, closeUp] : chapters) {
+        SCOPED_TRACE(number);
+        engine.LoadSceneNow(number);
+        engine.Frame(1 / 60.0f);
+        Scene& s = *engine.activeScene();
+        auto* menu = s.Find("Internal")->GetComponent<Pomby::MenuManager>();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->canvasStatic.get(), s.Find("Canvas"));
+        EXPECT_EQ(menu->canvasNotes.get(), s.Find("CanvasNotes"));
+        EXPECT_EQ(menu->canvasInventory.get(), s.Find("CanvasInventory"));
+        EXPECT_EQ(menu->canvasControls.get(), s.Find("CanvasControls"));
+        EXPECT_EQ(menu->textButtonE.get(), s.Find("TextButtonE"));
+        GameObject* lock = s.Find(closeUp);
+        ASSERT_NE(lock, nullptr);
+        EXPECT_EQ(number == 4 ? menu->CanvasSeifoAtrakinimas.get() : menu->canvasSpynosAtrakinimas.get(), lock);
+        // Started on the head-up display, with a working pause dialog.
+        EXPECT_TRUE(s.Find("Canvas")->GetComponent<Canvas>()->enabled);
+        auto* controls = s.Find("Internal")->GetComponent<Pomby::GameplayControls>();
+        controls->ShowPause();
+        EXPECT_TRUE(s.Find("DialogQuit")->GetComponent<Image>()->enabled);
+        menu->ShowAction(1, false);
+        EXPECT_EQ(s.Find("TextButtonE")->GetComponent<Text>()->text, "Open");
+    }
+}
+
+}  // namespace
+}  // namespace chapterui
