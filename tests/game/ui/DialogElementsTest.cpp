@@ -112,6 +112,13 @@ TEST_F(DialogElements, EveryDialogShowsAndHidesItsNamedElementsOnALiveCanvas) {
             ASSERT_NE(root, nullptr) << p.object << " is on no canvas";
             EXPECT_TRUE(root->enabled) << p.object << " is on a canvas that is not live";
         }
+        // Every button of the shown dialog takes a mouse click at its middle: nothing covers it.
+        for (const Part& p : parts) {
+            auto* button = S().Find(p.object)->GetComponent<Button>();
+            if (!button || p.components.size() != 2) continue;
+            Rect r = button->GetComponent<RectTransform>()->GetScreenRect();
+            EXPECT_EQ(ui->HitTest(S(), {r.x + r.width / 2, r.y + r.height / 2}), button) << p.object << " is covered";
+        }
         Call(d.hide);
         for (const Part& p : parts)
             for (Component* c : p.components) EXPECT_FALSE(c->enabled) << p.object << " still shown";
