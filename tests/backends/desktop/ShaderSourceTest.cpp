@@ -1,6 +1,7 @@
 // Every shader must build for desktop GL 3.3 and for OpenGL ES 3.0 from the same file.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,11 +25,17 @@ std::string Read(const fs::path& f) {
 // Runs the validator on a stage's text as the loader assembles it; returns the log, empty when it
 // passes.
 std::string Validate(const fs::path& stage, GlslTarget target, const std::string& defines) {
-    fs::path tmp = fs::temp_directory_path() / ("dusk_shader_check" + stage.extension().string());
+    // Named by process: the checks run side by side, from this build and from others on the machine.
+    const std::string name = "dusk_shader_check_" + std::to_string(getpid());
+    fs::path tmp = fs::temp_directory_path() / (name + stage.extension().string());
     std::ofstream(tmp) << ShaderSource(stage, target, defines);
-    fs::path log = fs::temp_directory_path() / "dusk_shader_check.log";
+    fs::path log = fs::temp_directory_path() / (name + ".log");
     std::string cmd = "glslangValidator '" + tmp.string() + "' > '" + log.string() + "' 2>&1";
-    return std::system(cmd.c_str()) == 0 ? std::string() : Read(log) + "(failed)";
+    const std::string result = std::system(cmd.c_str()) == 0 ? std::string() : Read(log) + "(failed)";
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    fs::remove(log, ec);
+    return result;
 }
 
 TEST(ShaderSource, EveryShaderCompilesAsGlsl330CoreAndEs300) {
