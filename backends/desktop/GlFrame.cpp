@@ -25,11 +25,16 @@ void FillFrameBlock(FrameBlock& block, Vector3 cp, const Matrix4& viewProj, cons
     }
     block.moon[3] = rs.emissionScale;
     if (rs.fog && rs.fogDensity > 0) {
-        lin(rs.fogColor, block.fog);
+        // As shown: the fog is mixed into the picture after the tone.
+        block.fog[0] = rs.fogColor.r, block.fog[1] = rs.fogColor.g, block.fog[2] = rs.fogColor.b;
         block.fog[3] = rs.fogDensity;
     } else {
         block.fog[0] = block.fog[1] = block.fog[2] = block.fog[3] = 0;
     }
+    block.tone[0] = std::max(rs.exposure, 0.0f);
+    block.tone[1] = std::max(rs.whitePoint, 0.05f);
+    block.tone[2] = std::clamp(rs.shadowLift, 0.0f, 2.0f);
+    block.tone[3] = 0;
     int n = std::min(static_cast<int>(frameLights.lights.size()), kFrameLights);
     for (int i = 0; i < n; ++i) {
         const FrameLight& l = frameLights.lights[static_cast<size_t>(i)];

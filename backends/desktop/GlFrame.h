@@ -18,6 +18,7 @@ struct FrameBlock {
     float fill[4];     // the active set's fill for surfaces without baked light
     float moon[4];     // rgb the baked moonlight's colour now; w the glow of emissive materials
     float fog[4];
+    float tone[4];  // exposure, white point, lift of the darkest tones
     float posType[kFrameLights * 4];
     float colorRange[kFrameLights * 4];
     float spot[kFrameLights * 4];

@@ -165,6 +165,7 @@ struct RenderSystem::Impl {
     LightChooser chooser;
     std::vector<DrawItem> items;
     GLuint boundTexture = 0;  // on unit 0 during the main pass
+    uint64_t frameNumber = 0;  // moves the film grain
 
     void Init() {
         particle = LoadProgram(dir, "particle", "particle");
@@ -696,7 +697,7 @@ struct RenderSystem::Impl {
 
     // Onto the window. Without effects the picture is copied as it is; with them the post pass reads
     // the picture at its own resolution and writes the window, so the upscale costs nothing more.
-    void Present(const Camera* cam, int w, int h) {
+    void Present(const Camera* cam, int w, int h, const RenderSettings& rs) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         const DepthOfField* dof = cam ? cam->GetComponent<DepthOfField>() : nullptr;
@@ -743,6 +744,8 @@ struct RenderSystem::Impl {
         glUniform3fv(glGetUniformLocation(post, "uDofParams"), 1, dofParams);
         glUniform2f(glGetUniformLocation(post, "uBlurTexel"), 1.0f / static_cast<float>(std::max(dofW, 1)),
                     1.0f / static_cast<float>(std::max(dofH, 1)));
+        glUniform3f(glGetUniformLocation(post, "uFilm"), std::max(rs.filmGrain, 0.0f), std::clamp(rs.vignette, 0.0f, 1.0f),
+                    static_cast<float>(frameNumber % 64));
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
     }
@@ -889,7 +892,8 @@ void RenderSystem::Draw(Scene& scene) {
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (cam) d.DrawScene(scene, *cam, static_cast<float>(d.winW) / static_cast<float>(d.winH), rs, lightsOn);
-    d.Present(cam, w, h);
+    ++d.frameNumber;
+    d.Present(cam, w, h, rs);
     d.DrawUi();
     d.stats.baked = d.world.baked();
 }

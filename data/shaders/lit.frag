@@ -45,6 +45,17 @@ out vec4 fragColor;
 
 vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
 
+// Linear light to what the screen shows. A soft shoulder keeps a lamp's pool from burning out to
+// white; the gamma encoding follows; then the darkest tones are lifted a little so that a dark room
+// stays dark but its shapes still read. Black stays black and the mid tones are left as they are.
+vec3 Tone(vec3 c) {
+    c *= uTone.x;
+    c = c * (1.0 + c / (uTone.y * uTone.y)) / (1.0 + c);
+    vec3 g = pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+    vec3 dark = (1.0 - g) * (1.0 - g);
+    return g + uTone.z * g * dark * dark * dark;
+}
+
 // Walls and floors of any size keep the same texel density.
 vec2 WorldUV(vec3 n) {
     vec3 an = abs(n);
@@ -124,10 +135,12 @@ void main() {
     }
 #endif
 
-    vec3 color = albedo * diffuse + specular + emission;
+    vec3 color = Tone(albedo * diffuse + specular + emission);
+    // The fog takes the distance into its colour as the scene gives it, so that far off the picture
+    // meets the sky (the camera's background) without a seam.
     if (uFog.a > 0.0) {
         float fd = uFog.a * length(uCameraPos.xyz - vWorld);
         color = mix(uFog.rgb, color, clamp(exp(-fd * fd), 0.0, 1.0));
     }
-    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+    fragColor = vec4(color, 1.0);
 }

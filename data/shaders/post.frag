@@ -1,4 +1,6 @@
-// Puts the 3D picture on the window at the window's size, with the depth of field where it is on.
+// Puts the 3D picture on the window at the window's size: the depth of field where it is on, the
+// darkening towards the corners, and a fine film grain that moves every frame and shows most in the
+// dark.
 in vec2 vUV;
 
 out vec4 fragColor;
@@ -10,10 +12,17 @@ uniform int uDof;
 uniform vec2 uNearFar;
 uniform vec3 uDofParams;  // focus distance, blur scale, largest blur (fractions of the picture height)
 uniform vec2 uBlurTexel;  // one pixel of the blurred picture
+uniform vec3 uFilm;       // grain strength, vignette strength, frame number
 
 float LinearDepth(float d) {
     float z = d * 2.0 - 1.0;
     return 2.0 * uNearFar.x * uNearFar.y / (uNearFar.y + uNearFar.x - z * (uNearFar.y - uNearFar.x));
+}
+
+float Hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
 }
 
 void main() {
@@ -25,5 +34,10 @@ void main() {
         float t = smoothstep(uBlurTexel.y, 3.0 * uBlurTexel.y, coc);
         color = mix(color, texture(uBlur, vUV).rgb, t);
     }
-    fragColor = vec4(color, 1.0);
+    vec2 d = vUV - 0.5;
+    color *= 1.0 - uFilm.y * smoothstep(0.1, 0.55, dot(d, d) * 2.0);
+    float luma = dot(color, vec3(0.3, 0.59, 0.11));
+    float grain = Hash(gl_FragCoord.xy + vec2(37.0, 17.0) * mod(uFilm.z, 64.0)) - 0.5;
+    color += grain * uFilm.x * (1.0 - 0.7 * luma);
+    fragColor = vec4(clamp(color, 0.0, 1.0), 1.0);
 }

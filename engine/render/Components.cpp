@@ -219,6 +219,11 @@ void RenderSettings::Describe(TypeBuilder<RenderSettings>& t) {
     t.Field("bakedLightsOff", &RenderSettings::bakedLightsOff);
     t.Field("lightmapSet", &RenderSettings::lightmapSet);
     t.Field("emissionScale", &RenderSettings::emissionScale);
+    t.Field("exposure", &RenderSettings::exposure);
+    t.Field("whitePoint", &RenderSettings::whitePoint);
+    t.Field("shadowLift", &RenderSettings::shadowLift);
+    t.Field("filmGrain", &RenderSettings::filmGrain);
+    t.Field("vignette", &RenderSettings::vignette);
     t.Op("SetLightmapSet", &RenderSettings::SetLightmapSet);
 }
 

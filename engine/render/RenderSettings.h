@@ -1,11 +1,14 @@
 #pragma once
-// The look of one scene: fog, ambient light and the baked-lighting stand-in. A scene carries it as a
-// component on one of its objects; RenderSettings::Get() finds that one in the active scene and
-// adds it to a "RenderSettings" object when the scene has none, so game code can always write to it.
+// The look of one scene: fog, ambient light, the baked light's two sets and the tone of the picture.
+// A scene carries it as a component on one of its objects; RenderSettings::Get() finds that one in
+// the active scene and adds it to a "RenderSettings" object when the scene has none, so game code can
+// always write to it.
 //
-// Baked lighting stand-in: every scene has two baked sets, lights on (0) and lights off (1). A set
-// is the extra ambient light the baked lamps would leave on the walls; switching the set switches
-// that light for the whole scene at once, as the lights-out mechanism expects.
+// Every scene has two baked sets, lights on (0) and lights off (1): the static geometry's baked light
+// with the lamps on the mains lit or out (see docs/ARCHITECTURE.md, "Light"). Switching the set
+// switches the whole scene at once, as the lights-out mechanism expects. bakedLightsOn and
+// bakedLightsOff are each set's fill light for what is not baked (moving objects, and everything
+// until the bake is done).
 
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
@@ -25,9 +28,17 @@ public:
     Color bakedLightsOff{0.0f, 0.0f, 0.0f, 1.0f};
     int lightmapSet = kLightsOn;
     float emissionScale = 1.0f;  // glow of emissive (lamp) materials
+    // The tone of the picture: exposure scales the light, the white point is the light that shows
+    // as full white, the lift raises the darkest tones so that shapes in the dark still read. At
+    // the levels with effects: film grain and the darkening towards the picture's corners.
+    float exposure = 1.3f;
+    float whitePoint = 2.5f;
+    float shadowLift = 0.8f;
+    float filmGrain = 0.035f;
+    float vignette = 0.35f;
 
     void SetLightmapSet(int set) { lightmapSet = set; }
-    // Ambient plus the current baked set.
+    // Ambient plus the current set's fill.
     Color EffectiveAmbient() const;
 
     // The active scene's settings (created when missing); a detached instance without an engine.

@@ -42,6 +42,8 @@ protected:
         settings = s.CreateGameObject("Settings")->AddComponent<RenderSettings>();
         settings->ambientLight = {0.02f, 0.02f, 0.025f, 1};
         settings->bakedLightsOn = settings->bakedLightsOff = Color::black();
+        // No grain or vignette at the levels with effects: these tests read exact pixels.
+        settings->filmGrain = 0, settings->vignette = 0;
 
         Static("Floor", {0, -0.05f, 0}, {8, 0.1f, 6}, "#a09888");
         Static("Wall", {0, 0.6f, 0}, {0.2f, 1.2f, 4}, "#a09888");

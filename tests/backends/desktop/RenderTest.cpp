@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -59,6 +60,8 @@ protected:
         settings = s.CreateGameObject("Settings")->AddComponent<RenderSettings>();
         settings->ambientLight = Color::black();
         settings->bakedLightsOn = Color::black();
+        // No grain or vignette at the levels with effects: these tests read exact pixels.
+        settings->filmGrain = 0, settings->vignette = 0;
 
         GameObject* boxObj = s.CreateGameObject("Box");
         boxObj->transform().SetPosition({0, 1, 0});
@@ -244,6 +247,60 @@ TEST_F(RenderTest, EmissiveMaterialGlowsWithoutLights) {
     EXPECT_GT(p[0], p[2]);
     settings->emissionScale = 0;
     EXPECT_LT(Area(Draw(), kW / 2, kH / 2), 5);
+}
+
+// The tone of the picture, read through a glowing wall that fills the view.
+TEST_F(RenderTest, ToneKeepsBlackBlackLiftsTheDarkAndRollsOffTheBright) {
+    light->enabled = false;
+    box->enabled = false;
+    auto glow = Material::Create("glow", Color::black());
+    glow->emission = Color::white();
+    AddBox({0, 1, 2}, {20, 20, 0.1f}, glow);
+    const float linear[] = {0.0f, 0.003f, 0.05f, 0.3f, 1.0f, 3.0f};
+    int last = -1;
+    std::vector<int> shown;
+    for (float v : linear) {
+        settings->emissionScale = v;
+        shown.push_back(Brightness(Draw(), kW / 2, kH / 2));
+    }
+    EXPECT_LE(shown[0], 1) << "black stays black";
+    for (size_t i = 1; i < shown.size(); ++i) {
+        EXPECT_GT(shown[i], last) << "brighter light shows brighter: " << linear[i];
+        last = shown[i];
+    }
+    int plainGamma = static_cast<int>(255 * std::pow(0.003f, 1 / 2.2f));
+    EXPECT_GT(shown[1], plainGamma) << "the darkest tones are lifted";
+    EXPECT_LT(shown[1], 60) << "but stay dark";
+    EXPECT_LT(shown[4], 240) << "a lamp-lit white wall is not burnt out";
+    EXPECT_GE(shown[5], 250) << "a bulb is";
+}
+
+TEST_F(RenderTest, GrainAndVignetteOnlyAtTheLevelsWithEffects) {
+    light->enabled = false;
+    box->enabled = false;
+    auto glow = Material::Create("glow", Color::black());
+    glow->emission = {0.45f, 0.45f, 0.45f, 1};
+    AddBox({0, 1, 2}, {30, 30, 0.1f}, glow);
+    settings->filmGrain = 0.035f, settings->vignette = 0.35f;
+    struct Case {
+        int level;
+        bool effects;
+    };
+    for (Case c : {Case{3, false}, Case{5, true}}) {
+        QualitySettings::SetQualityLevel(c.level);
+        TextureImage a = Draw(), b = Draw();
+        int centre = Area(a, kW / 2, kH / 2, 6), corner = Area(a, 8, 8, 6);
+        int changed = 0;
+        for (size_t i = 0; i < a.rgba.size(); i += 4) changed += a.rgba[i] != b.rgba[i];
+        if (c.effects) {
+            EXPECT_LT(corner, centre * 8 / 10) << "the corners are darker";
+            EXPECT_GT(changed, static_cast<int>(a.rgba.size() / 4 / 4)) << "the grain moves from frame to frame";
+            EXPECT_NEAR(Area(a, kW / 2, kH / 2, 20), Area(b, kW / 2, kH / 2, 20), 2) << "and averages out";
+        } else {
+            EXPECT_NEAR(corner, centre, 2) << "level " << c.level;
+            EXPECT_EQ(changed, 0) << "level " << c.level << ": the same frame twice is the same picture";
+        }
+    }
 }
 
 TEST_F(RenderTest, FlashlightLightsOnlyWhatIsInItsCone) {

@@ -76,6 +76,8 @@ protected:
         settings = s.CreateGameObject("Settings")->AddComponent<RenderSettings>();
         settings->ambientLight = {0.05f, 0.05f, 0.06f, 1};
         settings->bakedLightsOn = settings->bakedLightsOff = Color::black();
+        // No grain or vignette at the levels with effects: these tests read exact pixels.
+        settings->filmGrain = 0, settings->vignette = 0;
 
         Piece("Floor", {0, -0.05f, 2}, {8, 0.1f, 8}, Material::FromDescription("wood #806040"));
         Piece("Wall", {0, 1.5f, 5}, {8, 3, 0.2f}, Material::FromDescription("plaster #a09080"));
