@@ -13,11 +13,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> YamlFiles(const fs::path& dir) {
+std::vector<fs::path> YamlFiles(const fs::path& dir, bool subfolders = false) {
     std::vector<fs::path> out;
     if (!fs::exists(dir)) return out;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().extension() == ".yaml" && e.path().filename() != "build.yaml") out.push_back(e.path());
+    auto take = [&](const fs::path& p) {
+        if (p.extension() == ".yaml" && p.filename() != "build.yaml") out.push_back(p);
+    };
+    if (subfolders)
+        for (const auto& e : fs::recursive_directory_iterator(dir)) take(e.path());
+    else
+        for (const auto& e : fs::directory_iterator(dir)) take(e.path());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -60,13 +65,40 @@ TEST_F(SceneFiles, EveryPrefabInstantiates) {
     engine::EngineConfig config;
     config.dataRoot = root_;
     engine::Engine engine(config);
-    for (const fs::path& file : YamlFiles(root_ / "scenes" / "prefabs")) {
+    const fs::path prefabs = root_ / "scenes" / "prefabs";
+    for (const fs::path& file : YamlFiles(prefabs, true)) {
         SCOPED_TRACE(file.string());
         engine::TypeRegistry types;
         RegisterModuleTypes(types);
         engine::Scene scene("prefab-check", -1, &types);
-        std::string text = "objects:\n  - prefab: " + file.stem().string() + "\n";
-        EXPECT_NO_THROW(engine::LoadSceneText(scene, text, "prefab-check", root_, types));
+        std::string name = fs::relative(file, prefabs).replace_extension().generic_string();
+        std::string text = "objects:\n  - prefab: " + name + "\n";
+        try {
+            engine::LoadSceneText(scene, text, "prefab-check", root_, types);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+TEST_F(SceneFiles, EveryPlanBuilds) {
+    engine::EngineConfig config;
+    config.dataRoot = root_;
+    engine::Engine engine(config);
+    for (const fs::path& file : YamlFiles(root_ / "scenes" / "plans")) {
+        SCOPED_TRACE(file.string());
+        for (const char* exterior : {"false", "true"}) {
+            engine::TypeRegistry types;
+            RegisterModuleTypes(types);
+            engine::Scene scene("plan-check", -1, &types);
+            std::string text = "objects:\n  - name: Site\n    plan: {file: " + file.stem().string() + ", exterior: " +
+                               exterior + "}\n";
+            try {
+                engine::LoadSceneText(scene, text, "plan-check", root_, types);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
     }
 }
 
