@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/LevelTools.h"
 #include "app/Modules.h"
 #include "backends/desktop/Desktop.h"
 #include "engine/automation/Script.h"
@@ -55,6 +56,7 @@ Options:
                      share/duskhouse folder beside the executable's bin/ folder)
   --fullscreen       start in fullscreen (F11 switches)
   --screenshot FILE  window: write frame K (--frames K, default 1) as a PNG and exit
+  --view NAME        draw the scene from its viewpoint NAME (with --screenshot: a picture from there)
   --audio-out FILE   mix everything that would be heard into a WAV file instead of the sound device
   --help             print this help
   --version          print the version
@@ -94,6 +96,7 @@ struct Options {
     std::string audioOut;
     bool fullscreen = false;
     std::string screenshot;
+    std::string view;
 };
 
 [[noreturn]] void UsageError(const std::string& message) {
@@ -147,6 +150,8 @@ Options Parse(int argc, char** argv) {
             o.fullscreen = true;
         } else if (a == "--screenshot") {
             o.screenshot = value("a file");
+        } else if (a == "--view") {
+            o.view = value("a viewpoint name");
         } else if (a == "--audio-out") {
             o.audioOut = value("a file");
         } else {
@@ -283,6 +288,13 @@ int Run(const Options& o, const fs::path& dataRoot, engine::PrefsStore& prefs) {
     // A scripted run is a test or a reproduction: it records the addresses it would open.
     if (!o.script.empty()) engine::Application::SetUrlOpener(nullptr);
     LoadStartScene(engine, o.scene, dataRoot);
+    if (!o.view.empty()) {
+        std::string error;
+        if (!ShowView(engine, o.view, &error)) {
+            std::cerr << "duskhouse: " << error << "\n";
+            return 2;
+        }
+    }
     if (o.headless) {
         int code = RunHeadless(engine, o);
         return g_stopSignal.load() != 0 ? 128 + g_stopSignal.load() : code;
