@@ -57,6 +57,8 @@ Options:
   --fullscreen       start in fullscreen (F11 switches)
   --screenshot FILE  window: write frame K (--frames K, default 1) as a PNG and exit
   --view NAME        draw the scene from its viewpoint NAME (with --screenshot: a picture from there)
+  --map FILE         write top-down plans of the scene as PNG files, one per storey (FILE-STOREY.png),
+                     and exit; no window is needed
   --audio-out FILE   mix everything that would be heard into a WAV file instead of the sound device
   --help             print this help
   --version          print the version
@@ -97,6 +99,7 @@ struct Options {
     bool fullscreen = false;
     std::string screenshot;
     std::string view;
+    std::string map;
 };
 
 [[noreturn]] void UsageError(const std::string& message) {
@@ -150,6 +153,9 @@ Options Parse(int argc, char** argv) {
             o.fullscreen = true;
         } else if (a == "--screenshot") {
             o.screenshot = value("a file");
+        } else if (a == "--map") {
+            o.map = value("a file");
+            o.headless = true;
         } else if (a == "--view") {
             o.view = value("a viewpoint name");
         } else if (a == "--audio-out") {
@@ -288,6 +294,7 @@ int Run(const Options& o, const fs::path& dataRoot, engine::PrefsStore& prefs) {
     // A scripted run is a test or a reproduction: it records the addresses it would open.
     if (!o.script.empty()) engine::Application::SetUrlOpener(nullptr);
     LoadStartScene(engine, o.scene, dataRoot);
+    if (!o.map.empty()) return WriteMaps(engine, o.map);
     if (!o.view.empty()) {
         std::string error;
         if (!ShowView(engine, o.view, &error)) {

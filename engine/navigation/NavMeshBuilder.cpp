@@ -161,6 +161,29 @@ bool NavMeshData::Build(const std::vector<Vector3>& vertices, const std::vector<
     return true;
 }
 
+void NavMeshData::Triangles(std::vector<Vector3>& corners) const {
+    if (!valid()) return;
+    const dtNavMesh* mesh = impl_->mesh;
+    for (int t = 0; t < mesh->getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh->getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            const dtPoly& poly = tile->polys[i];
+            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            const dtPolyDetail& detail = tile->detailMeshes[i];
+            for (unsigned j = 0; j < detail.triCount; ++j) {
+                const unsigned char* tri = &tile->detailTris[(detail.triBase + j) * 4];
+                for (int k = 0; k < 3; ++k) {
+                    const float* v = tri[k] < poly.vertCount
+                                         ? &tile->verts[poly.verts[tri[k]] * 3]
+                                         : &tile->detailVerts[(detail.vertBase + tri[k] - poly.vertCount) * 3];
+                    corners.push_back({v[0], v[1], v[2]});
+                }
+            }
+        }
+    }
+}
+
 bool NavMeshData::NearestPoint(Vector3 point, Vector3 halfExtents, Vector3& onMesh) const {
     if (!valid()) return false;
     float c[3] = {point.x, point.y, point.z};

@@ -64,6 +64,9 @@ public:
     bool valid() const;
     int polygonCount() const;
 
+    // Every triangle of the mesh's walkable surface, three corners each (for drawing maps).
+    void Triangles(std::vector<Vector3>& corners) const;
+
     // The nearest point on the mesh within a box of the given half size around `point`.
     bool NearestPoint(Vector3 point, Vector3 halfExtents, Vector3& onMesh) const;
     // Path corners from `from` to `to` (both snapped onto the mesh first, `to` with a generous search).
