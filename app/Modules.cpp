@@ -10,6 +10,7 @@
 #include "game/core/Layers.h"
 #include "engine/core/Registry.h"
 #include "engine/level/Level.h"
+#include "engine/level/Walking.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
@@ -28,6 +29,7 @@ void RegisterModuleTypes(engine::TypeRegistry& r) {
     engine::RegisterRenderTypes(r);
     engine::RegisterUiTypes(r);
     engine::RegisterLevelTypes(r);
+    engine::AddWalkingCommands();
     Pomby::RegisterGameTypes(r);
 }
 

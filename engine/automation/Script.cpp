@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -88,7 +89,12 @@ public:
     }
 };
 
-GameObject* FindObject(Scene* scene, const std::string& name) {
+std::map<std::string, ScriptCommand>& AddedCommands() {
+    static std::map<std::string, ScriptCommand> commands;
+    return commands;
+}
+
+GameObject* FindSceneObject(Scene* scene, const std::string& name) {
     if (!scene) return nullptr;
     if (name.find('/') != std::string::npos) return scene->FindAny(name[0] == '/' ? name.substr(1) : name);
     if (GameObject* active = scene->Find(name)) return active;
@@ -151,7 +157,20 @@ ScriptRunner::ScriptRunner(Engine& engine, float frameTime, std::ostream& out, S
 
 ScriptRunner::~ScriptRunner() = default;
 
-const char* ScriptRunner::Help() { return kHelp; }
+void AddScriptCommand(const std::string& name, ScriptCommand command) { AddedCommands()[name] = std::move(command); }
+
+const char* ScriptRunner::Help() {
+    // The modules' commands follow the built-in ones.
+    static std::string text;
+    text = kHelp;
+    if (!AddedCommands().empty()) {
+        text += "Commands of the engine's modules:\n";
+        for (const auto& [name, command] : AddedCommands()) text += command.help;
+    }
+    return text.c_str();
+}
+
+GameObject* ScriptRunner::FindObject(const std::string& name) { return FindSceneObject(engine_.activeScene(), name); }
 
 void ScriptRunner::RunFile(const std::string& path) {
     std::string text;
@@ -317,6 +336,12 @@ void ScriptRunner::Check(const Line& line) const {
         if (checkQuery(1) != w.size()) Fail(line, "usage: print QUERY");
     } else if (cmd == "expect") {
         if (checkComparison(checkQuery(1)) != w.size()) Fail(line, "usage: expect QUERY OP VALUE");
+    } else if (auto added = AddedCommands().find(cmd); added != AddedCommands().end()) {
+        try {
+            if (added->second.check) added->second.check(w);
+        } catch (const ScriptError& e) {
+            Fail(line, e.what());
+        }
     } else {
         Fail(line, "unknown command '" + cmd + "' (see --help)");
     }
@@ -338,7 +363,7 @@ std::string ScriptRunner::Query(const std::vector<std::string>& w, size_t& at, c
     if (q == "haspref") return PlayerPrefs::HasKey(w[at++]) ? "true" : "false";
 
     const std::string objectName = w[at++];
-    GameObject* o = FindObject(scene, objectName);
+    GameObject* o = FindSceneObject(scene, objectName);
     if (!o) Fail(line, "no object '" + objectName + "'");
     if (q == "active") return o->activeInHierarchy() ? "true" : "false";
     if (q == "activeself") return o->activeSelf() ? "true" : "false";
@@ -464,11 +489,11 @@ void ScriptRunner::Execute(const Line& line) {
         } else if (cmd == "type") {
             input.textTyped += w[1];
         } else if (cmd == "click") {
-            GameObject* o = FindObject(engine_.activeScene(), w[1]);
+            GameObject* o = FindSceneObject(engine_.activeScene(), w[1]);
             if (!o) Fail(line, "no object '" + w[1] + "'");
             if (o->SendMessage("Click") == 0) Fail(line, "object '" + w[1] + "' has nothing to click");
         } else if (cmd == "call") {
-            GameObject* o = FindObject(engine_.activeScene(), w[1]);
+            GameObject* o = FindSceneObject(engine_.activeScene(), w[1]);
             if (!o) Fail(line, "no object '" + w[1] + "'");
             auto dot = w[2].find('.');
             Component* c = o->GetComponent(w[2].substr(0, dot));
@@ -507,7 +532,7 @@ void ScriptRunner::Execute(const Line& line) {
             player->transform().SetPosition(pos);
             float yaw = 0, pitch = 0;
             if (w.size() == 6 && w[4] == "lookat") {
-                GameObject* target = FindObject(scene, w[5]);
+                GameObject* target = FindSceneObject(scene, w[5]);
                 if (!target) Fail(line, "no object '" + w[5] + "'");
                 Vector3 eye = camera ? camera->position() : pos;
                 Vector3 d = target->transform().position() - eye;
@@ -538,6 +563,12 @@ void ScriptRunner::Execute(const Line& line) {
             std::string value = Query(w, at, line);
             if (!Compare(value, w[at], w[at + 1]))
                 Fail(line, "expected " + w[at] + " " + w[at + 1] + ", got " + value);
+        } else if (auto added = AddedCommands().find(cmd); added != AddedCommands().end()) {
+            try {
+                added->second.run(w, *this);
+            } catch (const ScriptError& e) {
+                Fail(line, e.what());
+            }
         }
     } catch (const ValueError& e) {
         Fail(line, e.what());

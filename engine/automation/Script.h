@@ -13,6 +13,7 @@
 namespace engine {
 
 class Engine;
+class GameObject;
 
 // A failed expectation or a bad line; the message names the script and the line.
 struct ScriptError : std::runtime_error {
@@ -31,7 +32,30 @@ public:
     virtual bool Screenshot(Engine& engine, float dt, const std::string& file, std::string* error);
 };
 
-class ScriptRunner {
+// What a command added by a module may do while it runs.
+class ScriptContext {
+public:
+    virtual ~ScriptContext() = default;
+    virtual Engine& engine() = 0;
+    // Runs frames of the script's frame time (fewer when the game quits).
+    virtual void Advance(long frames) = 0;
+    // By name (active objects first) or by path "/Root/Child"; null when there is none.
+    virtual GameObject* FindObject(const std::string& name) = 0;
+    virtual std::ostream& out() = 0;
+};
+
+// A command an engine module adds to the language (the level module's walkto and look).
+struct ScriptCommand {
+    std::string help;  // its lines for --help: "  usage   what it does"
+    // Checks a line's words before anything runs (words[0] is the command); throws ScriptError.
+    std::function<void(const std::vector<std::string>& words)> check;
+    // Runs it; throws ScriptError, to which the runner adds the script's name and the line.
+    std::function<void(const std::vector<std::string>& words, ScriptContext& context)> run;
+};
+// Adding a name again replaces its command.
+void AddScriptCommand(const std::string& name, ScriptCommand command);
+
+class ScriptRunner : private ScriptContext {
 public:
     // `frameTime` is the fixed frame time of every frame the script runs. Without `frames` the
     // frames are headless.
@@ -49,12 +73,16 @@ public:
     long framesRun() const { return framesRun_; }
 
 private:
+    Engine& engine() override { return engine_; }
+    void Advance(long frames) override;
+    GameObject* FindObject(const std::string& name) override;
+    std::ostream& out() override { return out_; }
+
     struct Line {
         int number;
         std::vector<std::string> words;
     };
     void Execute(const Line& line);
-    void Advance(long frames);
     std::string Query(const std::vector<std::string>& words, size_t& at, const Line& line);
     bool Compare(const std::string& actual, const std::string& op, const std::string& expected) const;
     [[noreturn]] void Fail(const Line& line, const std::string& message) const;

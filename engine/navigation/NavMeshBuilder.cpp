@@ -85,6 +85,15 @@ bool NavMeshData::Build(const std::vector<Vector3>& vertices, const std::vector<
     cfg.detailSampleDist = cfg.cs * 6;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
+    if (s.clip) {
+        float lo[3] = {s.clipMin.x, s.clipMin.y, s.clipMin.z}, hi[3] = {s.clipMax.x, s.clipMax.y, s.clipMax.z};
+        for (int k = 0; k < 3; ++k) {
+            cfg.bmin[k] = std::max(cfg.bmin[k], lo[k]);
+            cfg.bmax[k] = std::min(cfg.bmax[k], hi[k]);
+        }
+        if (cfg.bmin[0] >= cfg.bmax[0] || cfg.bmin[1] >= cfg.bmax[1] || cfg.bmin[2] >= cfg.bmax[2])
+            return fail("no geometry inside the clip box");
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     rcContext ctx(false);

@@ -47,7 +47,15 @@ struct NavMeshBuildSettings {
     float agentSlope = 45.0f;
     float cellSize = 0.1f;
     float cellHeight = 0.05f;
+    // Only this box of the geometry (when clip is set): a mesh for one walk need not cover the world.
+    bool clip = false;
+    Vector3 clipMin{}, clipMax{};
 };
+
+class Collider;
+// Appends a collider's shape as world-space triangles, as the mesh builder sees it (round shapes as
+// boxes around them).
+void AppendColliderTriangles(const Collider& collider, std::vector<Vector3>& vertices, std::vector<int>& triangles);
 
 // A built mesh with its query object.
 class NavMeshData {

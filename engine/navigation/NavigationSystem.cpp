@@ -14,7 +14,9 @@ bool Ignored(const GameObject& o) {
     return false;
 }
 
-void AddCollider(const Collider& c, std::vector<Vector3>& verts, std::vector<int>& tris) {
+}  // namespace
+
+void AppendColliderTriangles(const Collider& c, std::vector<Vector3>& verts, std::vector<int>& tris) {
     const Transform& t = c.gameObject().transform();
     std::vector<Vector3> local;
     std::vector<int> localTris;
@@ -55,8 +57,6 @@ void AddCollider(const Collider& c, std::vector<Vector3>& verts, std::vector<int
     }
 }
 
-}  // namespace
-
 NavigationSystem::NavigationSystem() = default;
 NavigationSystem::~NavigationSystem() = default;
 
@@ -85,7 +85,7 @@ NavMeshBuildSettings NavigationSystem::CollectGeometry(Scene& scene, std::vector
             any = any || (c->enabled && !c->isTrigger && c->shape() != Collider::Shape::Character);
         if (!any || Ignored(*o)) continue;
         for (Collider* c : o->GetComponents<Collider>())
-            if (c->enabled && !c->isTrigger) AddCollider(*c, verts, tris);
+            if (c->enabled && !c->isTrigger) AppendColliderTriangles(*c, verts, tris);
     }
     return settings;
 }
