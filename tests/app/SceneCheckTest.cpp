@@ -35,7 +35,6 @@ SceneCheckOptions Options() {
 }
 
 TEST(SceneCheck, EveryBuildAndTestScenePasses) {
-    RegisterModuleTypes();
     for (const fs::path& file : Scenes()) {
         SCOPED_TRACE(file.string());
         EngineConfig config;
@@ -49,7 +48,6 @@ TEST(SceneCheck, EveryBuildAndTestScenePasses) {
 
 // The checks find what they look for: a scene with one mistake of each kind.
 TEST(SceneCheck, EachKindOfMistakeIsFound) {
-    RegisterModuleTypes();
     EngineConfig config;
     config.dataRoot = DUSK_SOURCE_ROOT;
     Engine engine(config);
@@ -73,7 +71,7 @@ objects:
     components: [BoxCollider: {size: [0.1, 0.1, 0.1]}]
   - prefab: kit/player
     position: [3.5, 0.9, 1.5]
-)", "mistakes.yaml", DUSK_SOURCE_ROOT, TypeRegistry::Global());
+)", "mistakes.yaml", DUSK_SOURCE_ROOT, engine.types());
     engine.StartScene();
     std::vector<std::string> problems = CheckScene(scene, Options());
     auto found = [&](const std::string& what) {

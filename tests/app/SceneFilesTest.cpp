@@ -72,7 +72,8 @@ TEST_F(SceneFiles, EveryPrefabInstantiates) {
         RegisterModuleTypes(types);
         engine::Scene scene("prefab-check", -1, &types);
         std::string name = fs::relative(file, prefabs).replace_extension().generic_string();
-        std::string text = "objects:\n  - prefab: " + name + "\n";
+        // Beside the chapter's hub, which the interface's buttons call.
+        std::string text = "objects:\n  - prefab: kit/hub\n  - prefab: " + name + "\n";
         try {
             engine::LoadSceneText(scene, text, "prefab-check", root_, types);
         } catch (const std::exception& e) {

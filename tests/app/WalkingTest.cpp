@@ -25,7 +25,6 @@ using namespace engine;
 class Walking : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterModuleTypes();
         prefsFile_ = fs::temp_directory_path() / ("duskhouse-walking-" + std::to_string(::getpid()) + ".txt");
         fs::remove(prefsFile_);
     }
