@@ -10,6 +10,7 @@
 #include "engine/level/LevelMap.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "game/core/Layers.h"
 #include "game/house/Door.h"
 
 bool ShowView(engine::Engine& engine, const std::string& name, std::string* error) {
@@ -71,7 +72,7 @@ int WriteMaps(engine::Engine& engine, const std::string& file) {
         if (kDoorTags.count(o.tag)) return engine::MapKind::Door;
         // The ghost's door volumes would hide the doors under their outlines.
         if (o.tag == "doorTrigger") return engine::MapKind::Hidden;
-        if (o.layer == engine::Layers::CamRayCast) return engine::MapKind::Target;
+        if (o.layer == Pomby::Layers::CamRayCast) return engine::MapKind::Target;
         for (auto* c : o.GetComponents<engine::Collider>())
             if (c->isTrigger) return engine::MapKind::Trigger;
         return engine::MapKind::Plain;

@@ -263,7 +263,7 @@ private:
 
     MapKind KindOf(const GameObject& o) const {
         if (options_.kind) return options_.kind(o);
-        if (o.layer == Layers::CamRayCast) return MapKind::Target;
+        if (o.layer == options_.targetLayer) return MapKind::Target;
         for (auto* c : o.GetComponents<Collider>())
             if (c->isTrigger) return MapKind::Trigger;
         return MapKind::Plain;

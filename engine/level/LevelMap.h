@@ -16,9 +16,10 @@ namespace engine {
 enum class MapKind { Plain, Door, Target, Trigger, Hidden };
 
 struct MapOptions {
-    // What an object is on the map. By default a collider on the look-ray layer is a target and a
-    // trigger volume a trigger; the game knows its doors.
+    // What an object is on the map. By default an object with a collider on the target layer is a
+    // target and a trigger volume a trigger; the game knows its doors.
     std::function<MapKind(const GameObject&)> kind;
+    int targetLayer = -1;
     // The text beside a door or a target; by default its name and its tag.
     std::function<std::string(const GameObject&)> label;
     float pixelsPerMetre = 36;  // at most; large storeys are drawn smaller

@@ -34,13 +34,13 @@ void CheckTargets(Scene& scene, const SceneCheckOptions& options, std::vector<st
         for (Collider* c : o->GetComponents<Collider>()) {
             if (!c->enabled) continue;
             any = true;
-            onLayer = onLayer || o->layer == Layers::CamRayCast;
+            onLayer = onLayer || o->layer == options.lookLayer;
         }
         if (!any)
             out.push_back(o->Path() + " [" + o->tag + "]: the look ray acts on it, but it has no collider");
         else if (!onLayer)
             out.push_back(o->Path() + " [" + o->tag + "]: its collider is on layer " + std::to_string(o->layer) +
-                          ", not on the look layer CamRayCast");
+                          ", not on the look layer " + Layers::Name(options.lookLayer));
     }
 }
 

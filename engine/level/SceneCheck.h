@@ -14,6 +14,7 @@ namespace engine {
 struct SceneCheckOptions {
     // Tags the look ray acts on: each tagged object needs a collider on the look layer.
     std::set<std::string> targetTags;
+    int lookLayer = -1;
 };
 
 // One line per problem, naming the object; empty when the scene passes.

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/level/SceneCheck.h"
+#include "game/core/Layers.h"
 #include "game/player/Interactions.h"
 
 namespace {
@@ -29,6 +30,7 @@ std::vector<fs::path> Scenes() {
 
 SceneCheckOptions Options() {
     SceneCheckOptions o;
+    o.lookLayer = Pomby::Layers::CamRayCast;
     for (const Pomby::TargetRow* row : Pomby::Interactions::Get().targets())
         for (const Pomby::TargetTag& t : row->tags) o.targetTags.insert(t.tag);
     return o;
