@@ -11,6 +11,7 @@
 #include "engine/core/Registry.h"
 #include "engine/level/Level.h"
 #include "engine/level/Walking.h"
+#include "engine/ui/UiScript.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
@@ -30,6 +31,7 @@ void RegisterModuleTypes(engine::TypeRegistry& r) {
     engine::RegisterUiTypes(r);
     engine::RegisterLevelTypes(r);
     engine::AddWalkingCommands();
+    engine::AddUiScriptCommands();
     Pomby::RegisterGameTypes(r);
 }
 
