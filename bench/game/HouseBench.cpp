@@ -7,7 +7,8 @@
 //                         figure should not grow with N. D=1 adds a box with a rigid body that falls
 //                         onto the scenery and comes to rest there.
 // BM_ChaseFrame           the ghost chases the player in the last chapter (default the ghost's test
-//                         level loaded as that chapter); the player keeps out of reach.
+//                         level loaded as that chapter; --chase-scene=scenes/chapter3.yaml for the
+//                         real one); the player keeps out of reach.
 // BM_SceneLoad            loading the scene and its first frame, assets made afresh each time.
 // Figures are per frame of 1/60 s (so most frames run one fixed step), or per load.
 
@@ -113,7 +114,10 @@ struct HuntRoot {
         fs::remove_all(root);
         fs::create_directories(root / "scenes");
         fs::create_directory_symlink(source / "data", root / "data");
-        fs::create_directory_symlink(source / "scenes" / "prefabs", root / "scenes" / "prefabs");
+        // Prefabs, plans and whatever else scenes refer to by folder.
+        for (const auto& entry : fs::directory_iterator(source / "scenes"))
+            if (entry.is_directory())
+                fs::create_directory_symlink(entry.path(), root / "scenes" / entry.path().filename());
         fs::copy_file(scene, root / "scenes" / "hunt.yaml");
         std::ofstream(root / "scenes" / "empty.yaml") << "objects: []\n";
         std::ofstream(root / "scenes" / "build.yaml")

@@ -125,8 +125,9 @@ std::vector<uint8_t> SoundBank::WritePack(const std::vector<std::shared_ptr<Audi
 }
 
 void AddSoundBank(TypeRegistry& registry, const std::string& name, std::shared_ptr<const SoundBank> bank) {
-    registry.AddAssetSource(AudioClip::kAssetKind, name,
-                            [bank](const std::string& clip) -> std::shared_ptr<Asset> { return bank->Get(clip); });
+    registry.AddAssetSource(
+        AudioClip::kAssetKind, name,
+        [bank](const std::string& clip) -> std::shared_ptr<Asset> { return bank->Get(clip); });
 }
 
 }  // namespace engine

@@ -58,7 +58,8 @@ float Env(float t, float attack, float decay);
 using Curve = std::function<float(float)>;  // of seconds from a block's start
 
 // Wood under strain: a stick-slip pulse train whose rate wanders, ringing a few body resonances.
-void Creak(Synth& s, float start, float dur, float rateFrom, float rateTo, std::vector<float> modes, float gain);
+void Creak(Synth& s, float start, float dur, float rateFrom, float rateTo, std::vector<float> modes,
+           float gain);
 // A blow on wood or a floor: a falling low tone and a short muffled noise.
 void Thump(Synth& s, float start, float freq, float decay, float gain, float noiseCut = 900);
 void Click(Synth& s, float start, float gain, float bright = 3000);
@@ -69,7 +70,8 @@ void NoiseBand(Synth& s, float start, float dur, float lo, float hi, const Curve
 // Deep red noise over the whole clip: wind, rumble, the roar of a fire.
 void Rumble(Synth& s, float cutoff, const Curve& env, float gain);
 // A tone with falling harmonics, its frequency and level following curves.
-void Tone(Synth& s, float start, float dur, const Curve& freq, const Curve& env, float gain, int harmonics = 1);
+void Tone(Synth& s, float start, float dur, const Curve& freq, const Curve& env, float gain,
+          int harmonics = 1);
 // Two thumps a beat over the whole clip.
 void Heartbeat(Synth& s, float bpm, float gain);
 

@@ -41,7 +41,8 @@ public:
     static ComponentClass Make();
 
 private:
-    ComponentClass(const std::type_info& t, unsigned callbacks) : type_(&t), index_(NextIndex()), callbacks_(callbacks) {}
+    ComponentClass(const std::type_info& t, unsigned callbacks)
+        : type_(&t), index_(NextIndex()), callbacks_(callbacks) {}
     static int NextIndex();
 
     const std::type_info* type_;

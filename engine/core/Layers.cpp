@@ -23,7 +23,8 @@ void Define(int layer, const std::string& name) {
     std::string& slot = t[static_cast<size_t>(layer)];
     if (slot == name) return;
     if (!slot.empty())
-        throw LayerError("layer " + std::to_string(layer) + " is named '" + slot + "' already, not '" + name + "'");
+        throw LayerError("layer " + std::to_string(layer) + " is named '" + slot + "' already, not '" + name +
+                         "'");
     if (int other = FromName(name); other >= 0)
         throw LayerError("the layer name '" + name + "' is layer " + std::to_string(other) + " already");
     slot = name;

@@ -23,7 +23,9 @@ void Define(int layer, const std::string& name);
 const std::string& Name(int layer);
 // -1 for an unknown name.
 int FromName(const std::string& name);
-constexpr unsigned Mask(int layer) { return 1u << layer; }
+constexpr unsigned Mask(int layer) {
+    return 1u << layer;
+}
 constexpr unsigned All = 0xffffffffu;
 }  // namespace Layers
 

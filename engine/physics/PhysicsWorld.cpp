@@ -501,8 +501,9 @@ bool PhysicsSystem::Impl::AnythingAwake() {
             for (PhysicsBody* p : placed) {
                 if (p->removed || !p->inWorld) continue;
                 const btBroadphaseProxy* pp = p->object->getBroadphaseHandle();
-                if (sp && pp && TestAabbAgainstAabb2(sp->m_aabbMin - margin, sp->m_aabbMax + margin, pp->m_aabbMin,
-                                                      pp->m_aabbMax)) {
+                if (sp && pp &&
+                    TestAabbAgainstAabb2(sp->m_aabbMin - margin, sp->m_aabbMax + margin, pp->m_aabbMin,
+                                         pp->m_aabbMax)) {
                     s->object->activate(true);
                     awake = true;
                     break;

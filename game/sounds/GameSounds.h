@@ -8,7 +8,7 @@
 namespace engine {
 class SoundBank;
 class TypeRegistry;
-}
+}  // namespace engine
 
 namespace Pomby {
 

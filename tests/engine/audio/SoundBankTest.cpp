@@ -18,8 +18,8 @@ namespace {
 std::shared_ptr<AudioClip> Chirp(const std::string& name) {
     synth::Synth s(name, 0.2f);
     synth::Tone(
-        s, 0, 0.2f, [](float t) { return 900 - 2000 * t; }, [](float t) { return synth::Env(t, 0.01f, 0.05f); },
-        0.5f);
+        s, 0, 0.2f, [](float t) { return 900 - 2000 * t; },
+        [](float t) { return synth::Env(t, 0.01f, 0.05f); }, 0.5f);
     synth::NoiseBand(
         s, 0, 0.1f, 1000, 4000, [](float t) { return synth::Env(t, 0.001f, 0.02f); }, 0.3f);
     return synth::Finish(s, 0.8f);
@@ -72,7 +72,8 @@ TEST(SoundBank, APackGivesItsSamplesBeforeAnyRecipe) {
     auto hush = bank.Get("hush");
     ASSERT_TRUE(hush);
     EXPECT_EQ(hush->sampleRate, 11025);
-    EXPECT_EQ(hush->samples, (std::vector<float>{0.0f, 16384 / 32767.0f, -16384 / 32767.0f, 1.0f, -1.0f, 1.0f}));
+    EXPECT_EQ(hush->samples,
+              (std::vector<float>{0.0f, 16384 / 32767.0f, -16384 / 32767.0f, 1.0f, -1.0f, 1.0f}));
     EXPECT_EQ(bank.Names(), (std::vector<std::string>{"chirp", "hush"}));
 }
 

@@ -74,17 +74,21 @@ TEST(OnEnable, FollowsTheFlagTheObjectAndItsParentsOnceAwake) {
         {"deactivate the object itself", [&] { child->SetActive(false); }, {"OnDisable"}},
         {"activate the parent that is already active", [&] { parent->SetActive(true); }, {}},
         {"activate the object", [&] { child->SetActive(true); }, {"OnEnable"}},
-        {"move under an inactive object", [&] {
+        {"move under an inactive object",
+         [&] {
              GameObject* shelf = f.scene.CreateGameObject("Shelf");
              shelf->SetActive(false);
              child->transform().SetParent(&shelf->transform());
-         }, {"OnDisable"}},
+         },
+         {"OnDisable"}},
         {"move back to the root", [&] { child->transform().SetParent(nullptr); }, {"OnEnable"}},
-        {"assign the flag from another flag", [&] {
+        {"assign the flag from another flag",
+         [&] {
              Switchy off;
              off.enabled = false;
              c->enabled = off.enabled;
-         }, {"OnDisable"}},
+         },
+         {"OnDisable"}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -251,17 +255,25 @@ TEST(Transform, VersionChangesWhenTheWorldPoseMayHaveChanged) {
         std::function<void()> act;
     };
     const Change changes[] = {
-        {"root moved", [&] { root.SetLocalPosition({1, 0, 0}); }},
-        {"middle scaled after another reader", [&] {
+        {"root moved",
+         [&] {
+             root.SetLocalPosition({1, 0, 0});
+         }},
+        {"middle scaled after another reader",
+         [&] {
              (void)mid.position();
              mid.SetLocalScale({2, 2, 2});
          }},
-        {"two changes, the leaf unread between them", [&] {
+        {"two changes, the leaf unread between them",
+         [&] {
              root.Rotate({0, 90, 0});
              (void)root.position();
              root.Translate({0, 1, 0});
          }},
-        {"leaf turned", [&] { leaf.SetLocalEulerAngles({0, 0, 30}); }},
+        {"leaf turned",
+         [&] {
+             leaf.SetLocalEulerAngles({0, 0, 30});
+         }},
         {"middle moved to the other root", [&] { mid.SetParent(&other); }},
     };
     for (const Change& c : changes) {

@@ -26,7 +26,8 @@ float Coverage(const UiImage& img) {
 float SoftShare(const UiImage& img) {
     int soft = 0;
     for (size_t i = 3; i + 4 < img.rgba.size(); i += 4)
-        if ((i / 4 + 1) % static_cast<size_t>(img.width) != 0) soft += std::abs(img.rgba[i] - img.rgba[i + 4]) > 4;
+        if ((i / 4 + 1) % static_cast<size_t>(img.width) != 0)
+            soft += std::abs(img.rgba[i] - img.rgba[i + 4]) > 4;
     return static_cast<float>(soft) / static_cast<float>(img.width * img.height);
 }
 
@@ -37,7 +38,7 @@ protected:
 };
 
 TEST_F(HudSpritesTest, EveryPictureScalesWithSharpEdges) {
-    const char* const names[] = {"PadBorder", "PadKnob",  "SoundOn",  "SoundOff",  "Battery0",     "Battery1",
+    const char* const names[] = {"PadBorder", "PadKnob",  "SoundOn",  "SoundOff", "Battery0",     "Battery1",
                                  "Battery2",  "Battery3", "Battery4", "Battery5", "BloodOverlay", "AimDot"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
