@@ -144,6 +144,26 @@ TEST_F(BakedLightTest, SwitchingTheSetChangesTheNextFrame) {
     }
 }
 
+// Dark mode changes the moon's intensity while the game runs: the baked moonlight follows at once.
+TEST_F(BakedLightTest, TheMoonsColourAndIntensityAreAppliedToTheBakedMoonlightLive) {
+    GameObject* moonObj = engine.activeScene()->CreateGameObject("Directional Light");
+    moonObj->transform().SetEulerAngles({60, 0, 0});
+    Light* moon = moonObj->AddComponent<Light>();
+    moon->type = LightType::Directional, moon->color = {0.6f, 0.7f, 1.0f, 1}, moon->intensity = 0.55f;
+    settings->SetLightmapSet(RenderSettings::kLightsOff);  // the lamp out: only the moon
+    Vector3 open{2, 0, -1};                                 // floor under the open sky
+    int bright = Brightness(Draw(), open);
+    ASSERT_TRUE(render->stats().baked);
+    EXPECT_GT(bright, 25);
+    moon->intensity = 0.33f;
+    int dim = Brightness(Draw(), open);
+    EXPECT_LT(dim, bright - 5) << "dimmer with the next frame, without a new bake";
+    EXPECT_GT(dim, 10);
+    moon->enabled = false;
+    EXPECT_LT(Brightness(Draw(), open), 8) << "no moon, no moonlight";
+    EXPECT_TRUE(render->stats().baked);
+}
+
 TEST_F(BakedLightTest, BeforeTheBakeEveryLampIsDrawnPerPixel) {
     render->SetLightBaking(LightBaking::Off);
     TextureImage plain = Draw();
