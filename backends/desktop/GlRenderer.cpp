@@ -156,6 +156,7 @@ struct RenderSystem::Impl {
     LightRoles roles;
     StaticWorld world;
     std::vector<GpuCell> cells;
+    std::vector<GpuCell> coarseCells;  // the coarse cut of the baked light, for the lowest levels
     int cellsGeneration = -1;
     LightBaking baking = LightBaking::Off;
     std::filesystem::path bakeFolder;
@@ -235,13 +236,15 @@ struct RenderSystem::Impl {
     }
 
     void ReleaseCells() {
-        for (GpuCell& c : cells) {
-            GLuint vaos[] = {c.vao, c.depthVao};
-            glDeleteVertexArrays(2, vaos);
-            GLuint bufs[] = {c.vbo, c.ebo, c.depthVbo, c.depthEbo};
-            glDeleteBuffers(4, bufs);
+        for (std::vector<GpuCell>* set : {&cells, &coarseCells}) {
+            for (GpuCell& c : *set) {
+                GLuint vaos[] = {c.vao, c.depthVao};
+                glDeleteVertexArrays(2, vaos);
+                GLuint bufs[] = {c.vbo, c.ebo, c.depthVbo, c.depthEbo};
+                glDeleteBuffers(4, bufs);
+            }
+            set->clear();
         }
-        cells.clear();
         cellsGeneration = -1;
     }
 
@@ -407,7 +410,8 @@ struct RenderSystem::Impl {
 
     void TakeBake() {
         if (!bake) return;
-        world.SetBaked(bake->Take());
+        BakeResult r = bake->Take();
+        world.SetBaked(std::move(r.fine), std::move(r.coarse));
         bake.reset();
     }
 
@@ -415,7 +419,12 @@ struct RenderSystem::Impl {
         if (cellsGeneration == world.generation()) return;
         ReleaseCells();
         cellsGeneration = world.generation();
-        for (const StaticCell& c : world.cells()) {
+        Upload(world.cells(false), cells);
+        if (world.baked()) Upload(world.cells(true), coarseCells);
+    }
+
+    void Upload(const std::vector<StaticCell>& from, std::vector<GpuCell>& to) {
+        for (const StaticCell& c : from) {
             GpuCell g;
             g.boundsMin = c.boundsMin, g.boundsMax = c.boundsMax, g.centre = c.centre, g.radius = c.radius;
             g.count = static_cast<GLsizei>(c.indices.size());
@@ -452,7 +461,7 @@ struct RenderSystem::Impl {
                              c.depthIndices.data(), GL_STATIC_DRAW);
             }
             glBindVertexArray(0);
-            cells.push_back(g);
+            to.push_back(g);
         }
     }
 
@@ -556,8 +565,9 @@ struct RenderSystem::Impl {
         std::vector<int> cellLights = Usable(baked ? frameLights.bakedStatic : frameLights.plainStatic);
         std::vector<int> objectLights = Usable(frameLights.objects);
         items.clear();
-        for (size_t i = 0; i < cells.size(); ++i) {
-            const GpuCell& c = cells[i];
+        const std::vector<GpuCell>& shown = q.coarseLight && !coarseCells.empty() ? coarseCells : cells;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const GpuCell& c = shown[i];
             if (!c.count) continue;
             if (!frustum.Sees(c.centre, c.radius, 0)) {
                 ++stats.cellsCulled;
@@ -615,7 +625,7 @@ struct RenderSystem::Impl {
                 Program& p = *item.program;
                 if (p.id != current) glUseProgram(current = p.id);
                 SetLights(p, item);
-                const GpuCell& c = cells[static_cast<size_t>(item.cell)];
+                const GpuCell& c = shown[static_cast<size_t>(item.cell)];
                 glBindVertexArray(c.vao);
                 glDrawElements(GL_TRIANGLES, c.count, GL_UNSIGNED_INT, nullptr);
                 ++stats.drawCalls;

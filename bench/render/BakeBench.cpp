@@ -22,13 +22,14 @@ namespace {
 void BM_Bake(benchmark::State& state, const BakeInput* input) {
     BakeStats stats;
     for (auto _ : state) {
-        std::vector<StaticSurface> out = BakeLight(*input, 0, nullptr, &stats);
-        benchmark::DoNotOptimize(out.data());
+        BakeResult out = BakeLight(*input, 0, nullptr, &stats);
+        benchmark::DoNotOptimize(out.fine.data());
     }
     state.counters["sources"] = static_cast<double>(input->sources.size());
     state.counters["lamps"] = static_cast<double>(input->lamps.size());
     state.counters["vertices"] = stats.vertices;
     state.counters["triangles"] = stats.triangles;
+    state.counters["coarse_tris"] = stats.coarseTriangles;
     state.counters["Mrays"] = static_cast<double>(stats.rays) * 1e-6;
     state.counters["threads"] = static_cast<double>(std::thread::hardware_concurrency());
 }

@@ -144,7 +144,7 @@ const RawDraw::Program* RawDraw::ProgramFor(bool staticBatch, bool baked, int te
 }
 
 void RawDraw::Build(const Scene& scene, const Camera& cam, int level, int windowW, int windowH,
-                    const std::vector<StaticSurface>* baked) {
+                    const StaticWorld* baked) {
     Release();
     shadow_ = LoadProgram(shaderDir_, "shadow", "shadow");
     uint8_t px[4] = {255, 255, 255, 255};
@@ -183,7 +183,7 @@ void RawDraw::Build(const Scene& scene, const Camera& cam, int level, int window
     roles.Assign(scene);
     StaticWorld world;
     world.Gather(scene, roles);
-    if (baked) world.SetBaked(*baked);
+    if (baked && baked->baked()) world.SetBaked(baked->bakedSurfaces(), baked->coarseSurfaces());
     FrameLights lights;
     lights.Gather(scene, roles, lightsOn, q.shadows);
     int caster = lights.shadowCaster < kFrameLights ? lights.shadowCaster : -1;
@@ -218,7 +218,7 @@ void RawDraw::Build(const Scene& scene, const Camera& cam, int level, int window
     std::vector<uint32_t> depthIndices;
     const FrameLight* casterLight = caster >= 0 ? &lights.lights[static_cast<size_t>(caster)] : nullptr;
     std::vector<const StaticCell*> cells;
-    for (const StaticCell& c : world.cells()) cells.push_back(&c);
+    for (const StaticCell& c : world.cells(q.coarseLight)) cells.push_back(&c);
     std::stable_sort(cells.begin(), cells.end(), [&](const StaticCell* a, const StaticCell* b) {
         return DistanceToBox(frustum.cameraPosition, a->boundsMin, a->boundsMax) <
                DistanceToBox(frustum.cameraPosition, b->boundsMin, b->boundsMax);

@@ -36,10 +36,10 @@ public:
     RawDraw& operator=(const RawDraw&) = delete;
 
     // Works out what a frame of `scene` seen from `camera` draws at a quality level, for a window of
-    // the given size, and uploads it. `baked`: the baked surfaces of the scene's static geometry,
-    // as the renderer has them (null: none yet).
+    // the given size, and uploads it. `baked`: the static geometry's baked light as the renderer
+    // has it (null: none yet).
     void Build(const engine::Scene& scene, const engine::Camera& camera, int qualityLevel, int windowWidth,
-               int windowHeight, const std::vector<engine::StaticSurface>* baked = nullptr);
+               int windowHeight, const engine::StaticWorld* baked = nullptr);
     // One frame into the window's back buffer.
     void Draw();
 

@@ -69,8 +69,7 @@ double MeanDifference(const TextureImage& a, const TextureImage& b) {
 void BM_Frame(benchmark::State& state, Measured* m, int level) {
     QualitySettings::SetQualityLevel(level);
     Scene& scene = *m->scene->engine->activeScene();
-    const StaticWorld& world = m->render->staticWorld();
-    m->raw->Build(scene, *m->scene->camera, level, kWidth, kHeight, world.baked() ? &world.bakedSurfaces() : nullptr);
+    m->raw->Build(scene, *m->scene->camera, level, kWidth, kHeight, &m->render->staticWorld());
     // One frame of each first: textures, buffers and shaders are made on first use. Their pictures
     // show that the two draw the same thing.
     m->render->Draw(scene);
@@ -174,9 +173,7 @@ int main(int argc, char** argv) {
                 m->render->Draw(scene);
                 auto file = std::filesystem::path(shots) / (name + "-" + std::to_string(level) + ".png");
                 if (!m->render->WriteScreenshot(file, &error)) std::cerr << error << "\n";
-                const StaticWorld& world = m->render->staticWorld();
-                m->raw->Build(scene, *m->scene->camera, level, kWidth, kHeight,
-                              world.baked() ? &world.bakedSurfaces() : nullptr);
+                m->raw->Build(scene, *m->scene->camera, level, kWidth, kHeight, &m->render->staticWorld());
                 m->raw->Draw();
                 file = std::filesystem::path(shots) / (name + "-" + std::to_string(level) + "-raw.png");
                 if (!m->render->WriteScreenshot(file, &error)) std::cerr << error << "\n";

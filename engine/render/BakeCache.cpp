@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[8] = {'D', 'U', 'S', 'K', 'B', 'A', 'K', 'E'};
-constexpr uint32_t kFormat = 1;
+constexpr uint32_t kFormat = 2;
 constexpr int kFloatsPerVertex = 16;  // position, normal, on, off, moon, occlusion
 
 std::string Env(const char* name) {
@@ -74,11 +74,9 @@ fs::path BakeFile(const fs::path& folder, uint64_t key) {
     return folder / "light" / name;
 }
 
-bool SaveBake(const fs::path& file, uint64_t key, const std::vector<StaticSurface>& surfaces) {
-    Writer w;
-    for (char c : kMagic) w.Put(c);
-    w.Put(kFormat);
-    w.Put(key);
+namespace {
+
+void PutSurfaces(Writer& w, const std::vector<StaticSurface>& surfaces) {
     w.Put(static_cast<uint32_t>(surfaces.size()));
     for (const StaticSurface& s : surfaces) {
         w.Put(static_cast<uint32_t>(s.pieces.size()));
@@ -97,40 +95,11 @@ bool SaveBake(const fs::path& file, uint64_t key, const std::vector<StaticSurfac
             for (uint32_t i : p.indices) w.Put(i);
         }
     }
-    w.Put(Checksum(w.bytes.data(), w.bytes.size()));
-
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (ec) return false;
-    fs::path tmp = file;
-    tmp += ".tmp." + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
-        if (!out.flush()) {
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) fs::remove(tmp, ec);
-    return !ec;
 }
 
-bool LoadBake(const fs::path& file, uint64_t key, std::vector<StaticSurface>& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < sizeof kMagic + 4 + 8 + 4 + 8) return false;
-    uint64_t stored;
-    std::memcpy(&stored, bytes.data() + bytes.size() - 8, 8);
-    if (stored != Checksum(bytes.data(), bytes.size() - 8)) return false;
-    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
-    Reader r(bytes.data() + sizeof kMagic, bytes.size() - sizeof kMagic - 8);
-    uint32_t format, sources;
-    uint64_t fileKey;
-    if (!r.Get(format) || format != kFormat || !r.Get(fileKey) || fileKey != key || !r.Get(sources)) return false;
-    std::vector<StaticSurface> surfaces;
+bool GetSurfaces(Reader& r, std::vector<StaticSurface>& surfaces) {
+    uint32_t sources;
+    if (!r.Get(sources)) return false;
     for (uint32_t s = 0; s < sources; ++s) {
         uint32_t pieces;
         if (!r.Get(pieces) || pieces > r.left()) return false;
@@ -160,8 +129,55 @@ bool LoadBake(const fs::path& file, uint64_t key, std::vector<StaticSurface>& ou
         }
         surfaces.push_back(std::move(surface));
     }
-    if (r.left() != 0) return false;
-    out = std::move(surfaces);
+    return true;
+}
+
+}  // namespace
+
+bool SaveBake(const fs::path& file, uint64_t key, const BakeResult& bake) {
+    Writer w;
+    for (char c : kMagic) w.Put(c);
+    w.Put(kFormat);
+    w.Put(key);
+    PutSurfaces(w, bake.fine);
+    PutSurfaces(w, bake.coarse);
+    w.Put(Checksum(w.bytes.data(), w.bytes.size()));
+
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) return false;
+    fs::path tmp = file;
+    tmp += ".tmp." + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+        if (!out.flush()) {
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) fs::remove(tmp, ec);
+    return !ec;
+}
+
+bool LoadBake(const fs::path& file, uint64_t key, BakeResult& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < sizeof kMagic + 4 + 8 + 8) return false;
+    uint64_t stored;
+    std::memcpy(&stored, bytes.data() + bytes.size() - 8, 8);
+    if (stored != Checksum(bytes.data(), bytes.size() - 8)) return false;
+    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
+    Reader r(bytes.data() + sizeof kMagic, bytes.size() - sizeof kMagic - 8);
+    uint32_t format;
+    uint64_t fileKey;
+    if (!r.Get(format) || format != kFormat || !r.Get(fileKey) || fileKey != key) return false;
+    BakeResult bake;
+    if (!GetSurfaces(r, bake.fine) || !GetSurfaces(r, bake.coarse) || r.left() != 0) return false;
+    if (bake.fine.size() != bake.coarse.size()) return false;
+    out = std::move(bake);
     return true;
 }
 

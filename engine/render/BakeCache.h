@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/render/StaticWorld.h"
+#include "engine/render/LightBaker.h"
 
 namespace engine {
 
@@ -18,8 +18,8 @@ namespace engine {
 std::filesystem::path DefaultCacheFolder();
 std::filesystem::path BakeFile(const std::filesystem::path& cacheFolder, uint64_t key);
 
-bool SaveBake(const std::filesystem::path& file, uint64_t key, const std::vector<StaticSurface>& surfaces);
+bool SaveBake(const std::filesystem::path& file, uint64_t key, const BakeResult& bake);
 // False, and `out` untouched, for a missing, damaged or other-key file.
-bool LoadBake(const std::filesystem::path& file, uint64_t key, std::vector<StaticSurface>& out);
+bool LoadBake(const std::filesystem::path& file, uint64_t key, BakeResult& out);
 
 }  // namespace engine

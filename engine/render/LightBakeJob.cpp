@@ -17,7 +17,7 @@ LightBakeJob::~LightBakeJob() {
 
 void LightBakeJob::Run() {
     std::filesystem::path file = folder_.empty() ? std::filesystem::path() : BakeFile(folder_, key_);
-    if (!file.empty() && LoadBake(file, key_, result_) && result_.size() == input_.sources.size()) {
+    if (!file.empty() && LoadBake(file, key_, result_) && result_.fine.size() == input_.sources.size()) {
         fromCache_ = true;
     } else {
         result_ = BakeLight(input_, threads_, &cancel_, &stats_);
@@ -30,7 +30,7 @@ void LightBakeJob::Wait() {
     if (thread_.joinable()) thread_.join();
 }
 
-std::vector<StaticSurface> LightBakeJob::Take() {
+BakeResult LightBakeJob::Take() {
     Wait();
     return std::move(result_);
 }

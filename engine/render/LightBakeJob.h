@@ -22,8 +22,8 @@ public:
 
     bool Ready() const { return done_.load(std::memory_order_acquire); }
     void Wait();
-    // The surfaces, once ready (moved out: call once).
-    std::vector<StaticSurface> Take();
+    // The baked light, once ready (moved out: call once).
+    BakeResult Take();
     bool fromCache() const { return fromCache_; }
     const BakeStats& stats() const { return stats_; }
     uint64_t key() const { return key_; }
@@ -37,7 +37,7 @@ private:
     std::atomic<bool> cancel_{false}, done_{false};
     bool fromCache_ = false;
     BakeStats stats_;
-    std::vector<StaticSurface> result_;
+    BakeResult result_;
     std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/LightBaker.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -17,7 +18,7 @@ namespace engine {
 namespace {
 
 // Bumped whenever the baker's output for the same input changes, so that old caches are not used.
-constexpr uint32_t kBakerVersion = 1;
+constexpr uint32_t kBakerVersion = 2;
 
 // ---- hashing and random numbers -----------------------------------------------------------------
 
@@ -215,48 +216,18 @@ public:
 
     long long rays = 0;
 
-    ItemResult Run() {
+    // The face cut for the fine light, then, from the same samples, for the coarse light: the coarse
+    // cuts are a part of the fine ones (a larger error splits fewer squares, never others), so it
+    // costs no rays.
+    std::pair<ItemResult, ItemResult> Run() {
+        std::vector<Leaf> fine, coarse;
+        int coarseMin = std::max(1, fine_ >> std::clamp(settings_.coarseRefineLevels, 0, 6));
         for (int j = 0; j < nv_; ++j)
-            for (int i = 0; i < nu_; ++i) Cell(i * fine_, j * fine_, fine_);
-        // The mesh's vertices are the corners of the cells that were kept.
-        for (const Leaf& l : leaves_)
-            for (auto [x, y] : {std::pair{l.x, l.y}, {l.x + l.size, l.y}, {l.x + l.size, l.y + l.size}, {l.x, l.y + l.size}})
-                corners_.emplace(Key(x, y), true);
-        ItemResult out;
-        std::unordered_map<uint64_t, uint32_t> index;
-        auto vertex = [&](int x, int y) {
-            uint64_t k = Key(x, y);
-            auto it = index.find(k);
-            if (it != index.end()) return it->second;
-            const Sample& s = samples_.at(k);
-            uint32_t i = static_cast<uint32_t>(out.vertices.size());
-            out.vertices.push_back(VertexOf(s.position, s.normal, s.light));
-            index.emplace(k, i);
-            return i;
-        };
-        std::vector<uint32_t> ring;
-        for (const Leaf& l : leaves_) {
-            ring.clear();
-            int x0 = l.x, y0 = l.y, x1 = l.x + l.size, y1 = l.y + l.size;
-            // Around the cell; a finer neighbour's corners on its edges join the ring, so that the
-            // two meet without cracks.
-            for (int x = x0; x < x1; ++x)
-                if (corners_.count(Key(x, y0))) ring.push_back(vertex(x, y0));
-            for (int y = y0; y < y1; ++y)
-                if (corners_.count(Key(x1, y))) ring.push_back(vertex(x1, y));
-            for (int x = x1; x > x0; --x)
-                if (corners_.count(Key(x, y1))) ring.push_back(vertex(x, y1));
-            for (int y = y1; y > y0; --y)
-                if (corners_.count(Key(x0, y))) ring.push_back(vertex(x0, y));
-            if (ring.size() == 4) {
-                Emit(out, ring[0], ring[1], ring[2]);
-                Emit(out, ring[0], ring[2], ring[3]);
-                continue;
-            }
-            uint32_t centre = vertex(x0 + l.size / 2, y0 + l.size / 2);
-            for (size_t k = 0; k < ring.size(); ++k) Emit(out, centre, ring[k], ring[(k + 1) % ring.size()]);
-        }
-        return out;
+            for (int i = 0; i < nu_; ++i) Cell(i * fine_, j * fine_, fine_, settings_.tolerance, 1, fine);
+        for (int j = 0; j < nv_; ++j)
+            for (int i = 0; i < nu_; ++i)
+                Cell(i * fine_, j * fine_, fine_, std::max(settings_.coarseTolerance, settings_.tolerance), coarseMin, coarse);
+        return {Triangulate(fine), Triangulate(coarse)};
     }
 
 private:
@@ -284,10 +255,53 @@ private:
         return samples_.emplace(k, s).first->second;
     }
 
-    void Cell(int x, int y, int size) {
+    ItemResult Triangulate(const std::vector<Leaf>& leaves) {
+        // The mesh's vertices are the corners of the cells that were kept.
+        std::unordered_map<uint64_t, bool> corners;
+        for (const Leaf& l : leaves)
+            for (auto [x, y] : {std::pair{l.x, l.y}, {l.x + l.size, l.y}, {l.x + l.size, l.y + l.size}, {l.x, l.y + l.size}})
+                corners.emplace(Key(x, y), true);
+        ItemResult out;
+        std::unordered_map<uint64_t, uint32_t> index;
+        auto vertex = [&](int x, int y) {
+            uint64_t k = Key(x, y);
+            auto it = index.find(k);
+            if (it != index.end()) return it->second;
+            const Sample& s = At(x, y);
+            uint32_t i = static_cast<uint32_t>(out.vertices.size());
+            out.vertices.push_back(VertexOf(s.position, s.normal, s.light));
+            index.emplace(k, i);
+            return i;
+        };
+        std::vector<uint32_t> ring;
+        for (const Leaf& l : leaves) {
+            ring.clear();
+            int x0 = l.x, y0 = l.y, x1 = l.x + l.size, y1 = l.y + l.size;
+            // Around the cell; a finer neighbour's corners on its edges join the ring, so that the
+            // two meet without cracks.
+            for (int x = x0; x < x1; ++x)
+                if (corners.count(Key(x, y0))) ring.push_back(vertex(x, y0));
+            for (int y = y0; y < y1; ++y)
+                if (corners.count(Key(x1, y))) ring.push_back(vertex(x1, y));
+            for (int x = x1; x > x0; --x)
+                if (corners.count(Key(x, y1))) ring.push_back(vertex(x, y1));
+            for (int y = y1; y > y0; --y)
+                if (corners.count(Key(x0, y))) ring.push_back(vertex(x0, y));
+            if (ring.size() == 4) {
+                Emit(out, ring[0], ring[1], ring[2]);
+                Emit(out, ring[0], ring[2], ring[3]);
+                continue;
+            }
+            uint32_t centre = vertex(x0 + l.size / 2, y0 + l.size / 2);
+            for (size_t k = 0; k < ring.size(); ++k) Emit(out, centre, ring[k], ring[(k + 1) % ring.size()]);
+        }
+        return out;
+    }
+
+    void Cell(int x, int y, int size, float tolerance, int minSize, std::vector<Leaf>& leaves) {
         const Direct a = At(x, y).light, b = At(x + size, y).light, c = At(x + size, y + size).light,
                      d = At(x, y + size).light;
-        if (size > 1) {
+        if (size > minSize) {
             int h = size / 2;
             const std::pair<int, int> probes[] = {{h, 0}, {size, h}, {h, size}, {0, h}, {h, h}};
             float worst = 0;
@@ -297,15 +311,15 @@ private:
                                        static_cast<float>(py) / static_cast<float>(size));
                 worst = std::max(worst, Error(actual, blended, moonWeight_));
             }
-            if (worst > settings_.tolerance) {
-                Cell(x, y, h);
-                Cell(x + h, y, h);
-                Cell(x, y + h, h);
-                Cell(x + h, y + h, h);
+            if (worst > tolerance) {
+                Cell(x, y, h, tolerance, minSize, leaves);
+                Cell(x + h, y, h, tolerance, minSize, leaves);
+                Cell(x, y + h, h, tolerance, minSize, leaves);
+                Cell(x + h, y + h, h, tolerance, minSize, leaves);
                 return;
             }
         }
-        leaves_.push_back({x, y, size});
+        leaves.push_back({x, y, size});
     }
 
     const Item& item_;
@@ -315,8 +329,6 @@ private:
     uint32_t seed_;
     int nu_ = 1, nv_ = 1, fine_ = 1;
     std::unordered_map<uint64_t, Sample> samples_;
-    std::unordered_map<uint64_t, bool> corners_;
-    std::vector<Leaf> leaves_;
 };
 
 // Runs `work(i)` for i in [0, count) on `threads` threads; stops taking new work once cancelled.
@@ -361,6 +373,7 @@ uint64_t BakeInput::Key() const {
     h.Float(settings.cellSize), h.Int(settings.refineLevels), h.Float(settings.tolerance);
     h.Int(settings.bounceRays), h.Int(settings.shadowRays), h.Float(settings.bulbRadius);
     h.Float(settings.occlusionDistance), h.Float(settings.moonWeight);
+    h.Float(settings.coarseTolerance), h.Int(settings.coarseRefineLevels);
     h.Int(static_cast<int64_t>(sources.size()));
     for (const BakeSource& s : sources) {
         h.Text(s.mesh), h.Vec(s.position), h.Vec(s.scale);
@@ -432,8 +445,7 @@ BakeInput MakeBakeInput(const Scene& scene, const StaticWorld& world, const Ligh
     return in;
 }
 
-std::vector<StaticSurface> BakeLight(const BakeInput& in, int threads, const std::atomic<bool>* cancel,
-                                     BakeStats* stats) {
+BakeResult BakeLight(const BakeInput& in, int threads, const std::atomic<bool>* cancel, BakeStats* stats) {
     auto started = std::chrono::steady_clock::now();
     if (threads < 1) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     BakeStats local;
@@ -479,8 +491,9 @@ std::vector<StaticSurface> BakeLight(const BakeInput& in, int threads, const std
     occluders.Build(occluderCorners);
     DirectLight direct(in, occluders);
 
-    // First pass: each face cut where its light changes, with the direct light at every vertex.
-    std::vector<ItemResult> results(items.size());
+    // First pass: each face cut where its light changes, with the direct light at every vertex; a
+    // fine and a coarse cut.
+    std::vector<std::pair<ItemResult, ItemResult>> results(items.size());
     std::vector<long long> itemRays(items.size(), 0);
     Parallel(static_cast<int>(items.size()), threads, cancel, [&](int i) {
         const Item& it = items[static_cast<size_t>(i)];
@@ -491,34 +504,44 @@ std::vector<StaticSurface> BakeLight(const BakeInput& in, int threads, const std
             itemRays[static_cast<size_t>(i)] = f.rays;
             return;
         }
-        ItemResult& r = results[static_cast<size_t>(i)];
+        ItemResult& r = results[static_cast<size_t>(i)].first;
         long long rays = 0;
         for (int k = 0; k < 3; ++k)
             r.vertices.push_back(VertexOf(it.corner[k], it.normal[k], direct.At(it.corner[k], it.normal[k], seed + static_cast<uint32_t>(k), rays)));
         Emit(r, 0, 1, 2);
+        results[static_cast<size_t>(i)].second = r;
         itemRays[static_cast<size_t>(i)] = rays;
     });
     if (cancel && cancel->load()) return {};
 
     // The surfaces, item by item in order: the same input gives the same output.
-    std::vector<StaticSurface> out(in.sources.size());
-    for (size_t si = 0; si < in.sources.size(); ++si) {
-        size_t pieces = in.sources[si].data ? in.sources[si].data->submeshes.size() : 0;
-        out[si].pieces.resize(pieces);
-        for (size_t p = 0; p < pieces; ++p) out[si].pieces[p].submesh = static_cast<int>(p);
+    BakeResult result;
+    std::vector<StaticSurface>* sets[2] = {&result.fine, &result.coarse};
+    for (int k = 0; k < 2; ++k) {
+        std::vector<StaticSurface>& out = *sets[k];
+        out.resize(in.sources.size());
+        for (size_t si = 0; si < in.sources.size(); ++si) {
+            size_t pieces = in.sources[si].data ? in.sources[si].data->submeshes.size() : 0;
+            out[si].pieces.resize(pieces);
+            for (size_t p = 0; p < pieces; ++p) out[si].pieces[p].submesh = static_cast<int>(p);
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            const ItemResult& r = k == 0 ? results[i].first : results[i].second;
+            SurfacePiece& piece = out[static_cast<size_t>(items[i].source)].pieces[static_cast<size_t>(items[i].piece)];
+            uint32_t base = static_cast<uint32_t>(piece.vertices.size());
+            piece.vertices.insert(piece.vertices.end(), r.vertices.begin(), r.vertices.end());
+            for (uint32_t v : r.indices) piece.indices.push_back(base + v);
+        }
     }
     for (size_t i = 0; i < items.size(); ++i) {
-        SurfacePiece& piece = out[static_cast<size_t>(items[i].source)].pieces[static_cast<size_t>(items[i].piece)];
-        uint32_t base = static_cast<uint32_t>(piece.vertices.size());
-        piece.vertices.insert(piece.vertices.end(), results[i].vertices.begin(), results[i].vertices.end());
-        for (uint32_t v : results[i].indices) piece.indices.push_back(base + v);
         local.rays += itemRays[i];
         if (items[i].face) ++local.faces;
     }
     results.clear();
 
-    // Second pass: one bounce and the ambient occlusion. Rays meet the new triangles, whose corners
-    // carry the direct light, so a hit reads the light where it lands.
+    // Second pass: one bounce and the ambient occlusion, at the vertices of both cuts. Rays meet the
+    // fine triangles, whose corners carry the direct light, so a hit reads the light where it lands.
+    std::vector<StaticSurface>& fine = result.fine;
     struct Corner {
         uint32_t source, piece, vertex;
     };
@@ -526,15 +549,17 @@ std::vector<StaticSurface> BakeLight(const BakeInput& in, int threads, const std
     std::vector<Corner> triangleCorners;
     std::vector<Vector3> triangleAlbedo;
     struct VertexRef {
-        uint32_t source, piece, vertex;
+        uint32_t set, source, piece, vertex;
     };
     std::vector<VertexRef> allVertices;
-    for (uint32_t si = 0; si < out.size(); ++si)
-        for (uint32_t p = 0; p < out[si].pieces.size(); ++p) {
-            const SurfacePiece& piece = out[si].pieces[p];
-            bool glows = p < in.sources[si].emissive.size() && in.sources[si].emissive[p];
-            for (uint32_t v = 0; v < piece.vertices.size(); ++v) allVertices.push_back({si, p, v});
-            if (glows) continue;
+    for (uint32_t k = 0; k < 2; ++k)
+        for (uint32_t si = 0; si < sets[k]->size(); ++si)
+            for (uint32_t p = 0; p < (*sets[k])[si].pieces.size(); ++p)
+                for (uint32_t v = 0; v < (*sets[k])[si].pieces[p].vertices.size(); ++v) allVertices.push_back({k, si, p, v});
+    for (uint32_t si = 0; si < fine.size(); ++si)
+        for (uint32_t p = 0; p < fine[si].pieces.size(); ++p) {
+            const SurfacePiece& piece = fine[si].pieces[p];
+            if (p < in.sources[si].emissive.size() && in.sources[si].emissive[p]) continue;
             for (size_t t = 0; t + 2 < piece.indices.size(); t += 3) {
                 for (int k = 0; k < 3; ++k) {
                     uint32_t v = piece.indices[t + static_cast<size_t>(k)];
@@ -550,16 +575,21 @@ std::vector<StaticSurface> BakeLight(const BakeInput& in, int threads, const std
     std::vector<BakedLight> gathered(allVertices.size());
     std::vector<bool> buried(allVertices.size(), false);
     std::vector<long long> gatherRays(allVertices.size(), 0);
+    auto vertexOf = [&](const VertexRef& r) -> SurfaceVertex& {
+        return (*sets[r.set])[r.source].pieces[r.piece].vertices[r.vertex];
+    };
     const int chunk = 64;
     int chunks = static_cast<int>((allVertices.size() + chunk - 1) / chunk);
     Parallel(chunks, threads, cancel, [&](int c) {
         for (size_t i = static_cast<size_t>(c) * chunk; i < std::min(allVertices.size(), static_cast<size_t>(c + 1) * chunk); ++i) {
-            const VertexRef& ref = allVertices[i];
-            const SurfaceVertex& sv = out[ref.source].pieces[ref.piece].vertices[ref.vertex];
+            const SurfaceVertex& sv = vertexOf(allVertices[i]);
             Vector3 n = sv.normal, t, b;
             Basis(n, t, b);
             Vector3 origin = sv.position + n * 2e-3f;
-            float spinU = Unit(static_cast<uint32_t>(i) * 3u + 1u), spinV = Unit(static_cast<uint32_t>(i) * 3u + 2u);
+            // Turned by the vertex's place, so that a vertex both cuts share gathers the same light.
+            uint32_t where = Mix(std::bit_cast<uint32_t>(sv.position.x) * 73856093u ^ std::bit_cast<uint32_t>(sv.position.y) * 19349663u ^
+                                 std::bit_cast<uint32_t>(sv.position.z) * 83492791u ^ std::bit_cast<uint32_t>(sv.normal.y));
+            float spinU = Unit(where * 3u + 1u), spinV = Unit(where * 3u + 2u);
             Vector3 on, off, moon;
             float open = 0;
             int backs = 0;
@@ -582,9 +612,9 @@ std::vector<StaticSurface> BakeLight(const BakeInput& in, int threads, const std
                 }
                 const Corner* cs = &triangleCorners[static_cast<size_t>(hit.triangle) * 3];
                 float w0 = 1 - hit.u - hit.v;
-                const BakedLight& l0 = out[cs[0].source].pieces[cs[0].piece].vertices[cs[0].vertex].light;
-                const BakedLight& l1 = out[cs[1].source].pieces[cs[1].piece].vertices[cs[1].vertex].light;
-                const BakedLight& l2 = out[cs[2].source].pieces[cs[2].piece].vertices[cs[2].vertex].light;
+                const BakedLight& l0 = fine[cs[0].source].pieces[cs[0].piece].vertices[cs[0].vertex].light;
+                const BakedLight& l1 = fine[cs[1].source].pieces[cs[1].piece].vertices[cs[1].vertex].light;
+                const BakedLight& l2 = fine[cs[2].source].pieces[cs[2].piece].vertices[cs[2].vertex].light;
                 Vector3 albedo = triangleAlbedo[static_cast<size_t>(hit.triangle)];
                 on += Vector3::Scale(l0.on * w0 + l1.on * hit.u + l2.on * hit.v, albedo);
                 off += Vector3::Scale(l0.off * w0 + l1.off * hit.u + l2.off * hit.v, albedo);
@@ -600,30 +630,34 @@ std::vector<StaticSurface> BakeLight(const BakeInput& in, int threads, const std
     });
     if (cancel && cancel->load()) return {};
     for (size_t i = 0; i < allVertices.size(); ++i) {
-        const VertexRef& ref = allVertices[i];
-        BakedLight& l = out[ref.source].pieces[ref.piece].vertices[ref.vertex].light;
+        BakedLight& l = vertexOf(allVertices[i]).light;
         l.on += gathered[i].on, l.off += gathered[i].off, l.moon += gathered[i].moon;
         l.occlusion = gathered[i].occlusion;
         local.rays += gatherRays[i];
     }
     // Triangles with every corner inside other geometry are never seen.
     size_t first = 0;
-    for (StaticSurface& s : out)
-        for (SurfacePiece& piece : s.pieces) {
-            std::vector<uint32_t> kept;
-            for (size_t t = 0; t + 2 < piece.indices.size(); t += 3) {
-                bool hidden = true;
-                for (int k = 0; k < 3; ++k) hidden = hidden && buried[first + piece.indices[t + static_cast<size_t>(k)]];
-                if (!hidden) kept.insert(kept.end(), piece.indices.begin() + static_cast<long>(t), piece.indices.begin() + static_cast<long>(t) + 3);
+    for (int k = 0; k < 2; ++k)
+        for (StaticSurface& surface : *sets[k])
+            for (SurfacePiece& piece : surface.pieces) {
+                std::vector<uint32_t> kept;
+                for (size_t t = 0; t + 2 < piece.indices.size(); t += 3) {
+                    bool hidden = true;
+                    for (int j = 0; j < 3; ++j) hidden = hidden && buried[first + piece.indices[t + static_cast<size_t>(j)]];
+                    if (!hidden) kept.insert(kept.end(), piece.indices.begin() + static_cast<long>(t), piece.indices.begin() + static_cast<long>(t) + 3);
+                }
+                piece.indices = std::move(kept);
+                first += piece.vertices.size();
+                if (k == 0) {
+                    local.vertices += static_cast<int>(piece.vertices.size());
+                    local.triangles += static_cast<int>(piece.indices.size() / 3);
+                } else {
+                    local.coarseTriangles += static_cast<int>(piece.indices.size() / 3);
+                }
             }
-            piece.indices = std::move(kept);
-            first += piece.vertices.size();
-            local.vertices += static_cast<int>(piece.vertices.size());
-            local.triangles += static_cast<int>(piece.indices.size() / 3);
-        }
     local.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (stats) *stats = local;
-    return out;
+    return result;
 }
 
 }  // namespace engine

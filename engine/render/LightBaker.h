@@ -36,6 +36,9 @@ struct BakeSettings {
     // How bright moonlight is taken to be when its errors are weighed against the lamps'. The
     // moon's real brightness is applied live (dark mode changes it), so the bake does not read it.
     float moonWeight = 0.25f;
+    // The coarse light for the lowest quality levels: fewer vertices, a larger error allowed.
+    float coarseTolerance = 0.1f;
+    int coarseRefineLevels = 1;
 };
 
 struct BakeLamp {
@@ -71,13 +74,21 @@ BakeInput MakeBakeInput(const Scene& scene, const StaticWorld& world, const Ligh
 
 struct BakeStats {
     double seconds = 0;
-    int vertices = 0, triangles = 0, faces = 0;
+    int vertices = 0, triangles = 0, faces = 0;  // of the fine light
+    int coarseTriangles = 0;
     long long rays = 0;
 };
 
-// One surface per source. `threads` < 1: as many as the machine has. When `cancel` turns true the
-// bake stops early and returns nothing.
-std::vector<StaticSurface> BakeLight(const BakeInput& input, int threads = 0,
-                                     const std::atomic<bool>* cancel = nullptr, BakeStats* stats = nullptr);
+// One surface per source, in the static world's order, cut two ways: fine, and coarse for the lowest
+// quality levels, where a vertex costs more than a little error shows.
+struct BakeResult {
+    std::vector<StaticSurface> fine, coarse;
+    bool empty() const { return fine.empty(); }
+};
+
+// `threads` < 1: as many as the machine has. When `cancel` turns true the bake stops early and
+// returns nothing.
+BakeResult BakeLight(const BakeInput& input, int threads = 0, const std::atomic<bool>* cancel = nullptr,
+                     BakeStats* stats = nullptr);
 
 }  // namespace engine

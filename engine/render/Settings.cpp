@@ -11,9 +11,9 @@ namespace {
 // effects. At Fastest the picture is the baked light and the flashlight.
 const std::vector<QualityLevel>& Levels() {
     static const std::vector<QualityLevel> levels = {
-        {"Fastest", 0.5f, false, 1, false, 0.25f, false}, {"Fast", 0.6f, false, 2, false, 0.5f, false},
-        {"Simple", 0.75f, false, 3, false, 0.75f, true},  {"Good", 0.9f, true, 4, false, 1.0f, true},
-        {"Beautiful", 1.0f, true, 6, true, 1.0f, true},   {"Fantastic", 1.0f, true, 8, true, 1.0f, true},
+        {"Fastest", 0.5f, false, 1, false, 0.25f, false, true}, {"Fast", 0.6f, false, 2, false, 0.5f, false, true},
+        {"Simple", 0.75f, false, 3, false, 0.75f, true, false}, {"Good", 0.9f, true, 4, false, 1.0f, true, false},
+        {"Beautiful", 1.0f, true, 6, true, 1.0f, true, false},  {"Fantastic", 1.0f, true, 8, true, 1.0f, true, false},
     };
     return levels;
 }

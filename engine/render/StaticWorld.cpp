@@ -70,7 +70,8 @@ StaticSurface StaticWorld::PlainSurface(const MeshRenderer& r, const MeshData& m
 }
 
 void StaticWorld::Clear() {
-    sources_.clear(), plain_.clear(), baked_.clear(), evicted_.clear(), merged_.clear(), cells_.clear();
+    sources_.clear(), plain_.clear(), baked_.clear(), coarse_.clear(), evicted_.clear(), merged_.clear();
+    cells_.clear(), coarseCells_.clear();
     ++generation_;
 }
 
@@ -98,9 +99,10 @@ void StaticWorld::Gather(const Scene& scene, const LightRoles& roles) {
     Rebuild();
 }
 
-void StaticWorld::SetBaked(std::vector<StaticSurface> surfaces) {
-    if (surfaces.size() != sources_.size()) return;
-    baked_ = std::move(surfaces);
+void StaticWorld::SetBaked(std::vector<StaticSurface> fine, std::vector<StaticSurface> coarse) {
+    if (fine.size() != sources_.size() || coarse.size() != sources_.size()) return;
+    baked_ = std::move(fine);
+    coarse_ = std::move(coarse);
     Rebuild();
 }
 
@@ -160,19 +162,25 @@ MaterialAttributes AttributesOf(const Material* m, bool glowFollowsSet) {
 
 void StaticWorld::Rebuild() {
     ++generation_;
-    cells_.clear();
     merged_.clear();
+    for (size_t s = 0; s < sources_.size(); ++s)
+        if (!evicted_[s]) merged_.insert(sources_[s].renderer.get());
+    BuildCells(baked_.empty() ? plain_ : baked_, cells_, true);
+    coarseCells_.clear();
+    if (!coarse_.empty()) BuildCells(coarse_, coarseCells_, false);
+}
+
+void StaticWorld::BuildCells(const std::vector<StaticSurface>& shading, std::vector<StaticCell>& out, bool depth) {
+    out.clear();
     std::map<CellKey, size_t> byKey;
     std::vector<char> empty;
     auto cellAt = [&](Vector3 p) -> size_t {
-        auto [it, fresh] = byKey.emplace(KeyOf(p), cells_.size());
-        if (fresh) cells_.emplace_back(), empty.push_back(1);
+        auto [it, fresh] = byKey.emplace(KeyOf(p), out.size());
+        if (fresh) out.emplace_back(), empty.push_back(1);
         return it->second;
     };
-    const std::vector<StaticSurface>& shading = baked_.empty() ? plain_ : baked_;
     for (size_t s = 0; s < sources_.size(); ++s) {
         if (evicted_[s]) continue;
-        merged_.insert(sources_[s].renderer.get());
         for (const SurfacePiece& piece : shading[s].pieces) {
             MaterialAttributes a = AttributesOf(sources_[s].MaterialOf(piece.submesh), sources_[s].glowFollowsSet);
             // Each cell that takes a triangle of the piece copies the vertices it uses, once.
@@ -181,7 +189,7 @@ void StaticWorld::Rebuild() {
                 const SurfaceVertex* v[3] = {&piece.vertices[piece.indices[t]], &piece.vertices[piece.indices[t + 1]],
                                              &piece.vertices[piece.indices[t + 2]]};
                 size_t c = cellAt((v[0]->position + v[1]->position + v[2]->position) / 3.0f);
-                StaticCell& cell = cells_[c];
+                StaticCell& cell = out[c];
                 auto& remap = remaps[c];
                 if (remap.empty()) remap.assign(piece.vertices.size(), UINT32_MAX);
                 for (int k = 0; k < 3; ++k) {
@@ -203,13 +211,14 @@ void StaticWorld::Rebuild() {
             }
         }
         // The plain triangles for depth: the shadow map needs no subdivision.
+        if (!depth) continue;
         for (const SurfacePiece& piece : plain_[s].pieces)
             for (size_t t = 0; t + 2 < piece.indices.size(); t += 3) {
                 const Vector3& a = piece.vertices[piece.indices[t]].position;
                 const Vector3& b = piece.vertices[piece.indices[t + 1]].position;
                 const Vector3& c = piece.vertices[piece.indices[t + 2]].position;
                 size_t ci = cellAt((a + b + c) / 3.0f);
-                StaticCell& cell = cells_[ci];
+                StaticCell& cell = out[ci];
                 for (const Vector3* p : {&a, &b, &c}) {
                     cell.depthIndices.push_back(static_cast<uint32_t>(cell.depthVertices.size() / 3));
                     cell.depthVertices.insert(cell.depthVertices.end(), {p->x, p->y, p->z});
@@ -217,7 +226,7 @@ void StaticWorld::Rebuild() {
                 }
             }
     }
-    for (StaticCell& cell : cells_) {
+    for (StaticCell& cell : out) {
         cell.centre = (cell.boundsMin + cell.boundsMax) * 0.5f;
         cell.radius = (cell.boundsMax - cell.boundsMin).Magnitude() * 0.5f;
     }

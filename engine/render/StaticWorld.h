@@ -89,8 +89,9 @@ public:
     // Collects the scene's mergeable renderers and builds cells of their plain triangles.
     void Gather(const Scene& scene, const LightRoles& roles);
     void Clear();
-    // Replaces the plain triangles with baked ones: one surface per source, in source order.
-    void SetBaked(std::vector<StaticSurface> surfaces);
+    // Replaces the plain triangles with baked ones: one surface per source, in source order, a fine
+    // and a coarse cut of the same light.
+    void SetBaked(std::vector<StaticSurface> fine, std::vector<StaticSurface> coarse);
     // Leaves out the sources that changed since they were merged; true when any did (the cells are
     // then rebuilt).
     bool Refresh();
@@ -100,7 +101,12 @@ public:
     const std::vector<StaticSource>& sources() const { return sources_; }
     const std::vector<StaticSurface>& plainSurfaces() const { return plain_; }
     const std::vector<StaticSurface>& bakedSurfaces() const { return baked_; }
-    const std::vector<StaticCell>& cells() const { return cells_; }
+    const std::vector<StaticSurface>& coarseSurfaces() const { return coarse_; }
+    // The cells as drawn; `coarse` for the lowest quality levels (the same as the fine ones until
+    // the light is baked).
+    const std::vector<StaticCell>& cells(bool coarse = false) const {
+        return coarse && !coarseCells_.empty() ? coarseCells_ : cells_;
+    }
     // Bumped whenever the cells are rebuilt, so that their GPU copies know when to follow.
     int generation() const { return generation_; }
 
@@ -109,11 +115,12 @@ public:
 
 private:
     void Rebuild();
+    void BuildCells(const std::vector<StaticSurface>& shading, std::vector<StaticCell>& cells, bool depth);
     std::vector<StaticSource> sources_;
-    std::vector<StaticSurface> plain_, baked_;
+    std::vector<StaticSurface> plain_, baked_, coarse_;
     std::vector<bool> evicted_;
     std::unordered_set<const MeshRenderer*> merged_;
-    std::vector<StaticCell> cells_;
+    std::vector<StaticCell> cells_, coarseCells_;
     int generation_ = 0;
 };
 

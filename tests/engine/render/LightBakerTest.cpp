@@ -132,7 +132,7 @@ TEST_F(BakeTest, LampsLightWhatTheySeeAndTheLightsOffSetKeepsOnlyLampsOffTheMain
     ASSERT_EQ(in.lamps.size(), 2u);
     ASSERT_TRUE(in.moon);
     BakeStats stats;
-    std::vector<StaticSurface> baked = BakeLight(in, 2, nullptr, &stats);
+    std::vector<StaticSurface> baked = BakeLight(in, 2, nullptr, &stats).fine;
     ASSERT_EQ(baked.size(), 2u);
 
     BakedLight under = FloorAt(baked, {-2, 0, 0}), behind = FloorAt(baked, {2, 0, 0}),
@@ -149,9 +149,33 @@ TEST_F(BakeTest, LampsLightWhatTheySeeAndTheLightsOffSetKeepsOnlyLampsOffTheMain
     EXPECT_GT(stats.faces, 0);
 }
 
+// The lowest levels draw the coarse cut: fewer triangles, made from the fine cut's own samples, so it
+// shows the same light where the two share a vertex.
+TEST_F(BakeTest, TheCoarseCutIsAPartOfTheFineOneWithTheSameLight) {
+    Build();
+    BakeStats stats;
+    BakeResult r = BakeLight(Input(), 2, nullptr, &stats);
+    ASSERT_EQ(r.coarse.size(), r.fine.size());
+    EXPECT_LT(stats.coarseTriangles, stats.triangles * 3 / 4);
+    EXPECT_GT(stats.coarseTriangles, 0);
+    for (size_t s = 0; s < r.fine.size(); ++s)
+        for (size_t p = 0; p < r.fine[s].pieces.size(); ++p) {
+            const SurfacePiece& fine = r.fine[s].pieces[p];
+            for (const SurfaceVertex& c : r.coarse[s].pieces[p].vertices) {
+                const SurfaceVertex* same = nullptr;
+                for (const SurfaceVertex& f : fine.vertices)
+                    if ((f.position - c.position).SqrMagnitude() < 1e-10f && Vector3::Dot(f.normal, c.normal) > 0.999f) same = &f;
+                ASSERT_NE(same, nullptr) << "a coarse vertex the fine cut does not have";
+                EXPECT_NEAR(same->light.on.x, c.light.on.x, 1e-5f);
+                EXPECT_NEAR(same->light.moon.z, c.light.moon.z, 1e-5f);
+                EXPECT_NEAR(same->light.occlusion, c.light.occlusion, 1e-5f);
+            }
+        }
+}
+
 TEST_F(BakeTest, FacesInsideOtherGeometryAreLeftOut) {
     Build();
-    std::vector<StaticSurface> baked = BakeLight(Input(), 2);
+    std::vector<StaticSurface> baked = BakeLight(Input(), 2).fine;
     // The wall's foot stands on the floor: its bottom face is never seen.
     for (const SurfacePiece& piece : baked[1].pieces)
         for (size_t t = 0; t + 2 < piece.indices.size(); t += 3) {
@@ -173,7 +197,7 @@ TEST_F(BakeTest, FacesInsideOtherGeometryAreLeftOut) {
 TEST_F(BakeTest, TheSameInputGivesTheSameBakeOnAnyNumberOfThreads) {
     Build();
     BakeInput in = Input();
-    std::vector<StaticSurface> a = BakeLight(in, 1), b = BakeLight(in, 4);
+    BakeResult a = BakeLight(in, 1), b = BakeLight(in, 4);
     fs::path dir = fs::temp_directory_path() / ("dusk_bake_same_" + std::to_string(::getpid()));
     ASSERT_TRUE(SaveBake(dir / "a.bake", 1, a));
     ASSERT_TRUE(SaveBake(dir / "b.bake", 1, b));
@@ -229,7 +253,7 @@ TEST_F(BakeTest, TheCacheIsReadForItsOwnKeyOnlyAndNeverWhenDamaged) {
         LightBakeJob job(in, folder, 2);
         job.Wait();
         EXPECT_FALSE(job.fromCache());
-        EXPECT_EQ(job.Take().size(), 2u);
+        EXPECT_EQ(job.Take().fine.size(), 2u);
     }
     fs::path file = BakeFile(folder, in.Key());
     ASSERT_TRUE(fs::exists(file));
@@ -237,9 +261,9 @@ TEST_F(BakeTest, TheCacheIsReadForItsOwnKeyOnlyAndNeverWhenDamaged) {
         LightBakeJob job(in, folder, 2);
         job.Wait();
         EXPECT_TRUE(job.fromCache()) << "the second start reads what the first baked";
-        EXPECT_EQ(job.Take().size(), 2u);
+        EXPECT_EQ(job.Take().fine.size(), 2u);
     }
-    std::vector<StaticSurface> out;
+    BakeResult out;
     EXPECT_TRUE(LoadBake(file, in.Key(), out));
     EXPECT_FALSE(LoadBake(file, in.Key() + 1, out)) << "another level's key";
 
@@ -272,7 +296,7 @@ TEST_F(BakeTest, ACancelledBakeStopsAndADroppedJobLeavesNoHalfFile) {
     { LightBakeJob job(in, folder, 1); }  // dropped at once, as when the scene is left
     // It may have finished before it was dropped; what it leaves is then whole, never a part.
     fs::path file = BakeFile(folder, in.Key());
-    std::vector<StaticSurface> out;
+    BakeResult out;
     if (fs::exists(file)) {
         EXPECT_TRUE(LoadBake(file, in.Key(), out));
     }
