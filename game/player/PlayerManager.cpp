@@ -89,7 +89,11 @@ void PlayerManager::Start() {
     if (engine::GameObject* o = scene().Find("DialogLoading"))
         loadingImage = o->GetComponent<engine::Image>();
     if (engine::GameObject* o = scene().Find("TextLoading")) loadingText = o->GetComponent<engine::Text>();
-    if (engine::PlayerPrefs::GetInt(PrefKeys::skevan_QualityTested) != 1 || qsChecked) {
+    // The first run calibrates in the game's own chapters; a scene outside the build list (a test
+    // scene) never does, as it could not return to the menu afterwards: it plays at the stored level.
+    const bool calibrating = engine::PlayerPrefs::GetInt(PrefKeys::skevan_QualityTested) != 1 &&
+                             scene().buildIndex() >= 0;
+    if (calibrating || qsChecked) {
         if (loadingImage) loadingImage->enabled = true;
         if (loadingText) loadingText->enabled = true;
     } else {

@@ -215,3 +215,24 @@ TEST_F(Screens, EscPausesAndClosesTheTopmostOpenDialogFirst) {
 
 }  // namespace
 }  // namespace chapterui
+
+namespace chapterui {
+namespace {
+
+// Before the first calibration a chapter starts behind the loading overlay; a test scene, which
+// could not go back to the menu after calibrating, starts at the stored level without it.
+TEST_F(Screens, LoadingOverlayCoversAnUncalibratedChapterButNotATestScene) {
+    PlayerPrefs::DeleteKey(Keys::skevan_QualityTested);
+    PlayerPrefs::SetInt(Keys::skevan_quality, 2);
+    Load(2);
+    EXPECT_TRUE(On<Image>("DialogLoading"));
+    EXPECT_TRUE(On<Text>("TextLoading"));
+    Load();
+    EXPECT_FALSE(On<Image>("DialogLoading"));
+    EXPECT_FALSE(On<Text>("TextLoading"));
+    EXPECT_TRUE(Player().qsChecked);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
+}
+
+}  // namespace
+}  // namespace chapterui
