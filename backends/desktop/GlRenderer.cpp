@@ -17,6 +17,7 @@
 #include "backends/desktop/Desktop.h"
 #include "backends/desktop/GlFrame.h"
 #include "backends/desktop/GlShader.h"
+#include "backends/desktop/GlUtil.h"
 #include "engine/render/FrameRules.h"
 #include "engine/render/LightBakeJob.h"
 #include "engine/render/LightRoles.h"
@@ -69,50 +70,6 @@ struct DrawItem {
 
 float Lin(float c) {
     return LinearValue(c);
-}
-
-// Distance from a point to a box, 0 inside.
-float DistanceToBox(Vector3 p, Vector3 lo, Vector3 hi) {
-    float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
-    float dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
-    float dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-void Attrib(GLuint index, int size, int stride, int offset) {
-    glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride * static_cast<GLsizei>(sizeof(float)),
-                          reinterpret_cast<const void*>(static_cast<uintptr_t>(offset) * sizeof(float)));
-}
-
-GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool repeatMip) {
-    GLuint t;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    GLint wrap = repeatMip ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (repeatMip) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
-    return t;
-}
-
-void TargetTexture(GLuint& t, GLenum internal, GLenum format, GLenum type, int w, int h, GLint filter) {
-    if (t) glDeleteTextures(1, &t);
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, type, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 }  // namespace
@@ -404,7 +361,7 @@ struct RenderSystem::Impl {
         for (MeshRenderer* r : s.FindObjectsOfType<MeshRenderer>()) {
             Mesh(r->mesh);
             for (const auto& m : r->materials)
-                if (m && TexModeOf(*m)) TextureFor(*m);
+                if (m && TextureModeOf(*m)) TextureFor(*m);
         }
     }
 
@@ -480,15 +437,7 @@ struct RenderSystem::Impl {
         if (frameLights.shadowCaster < 0) return;
         const FrameLight& l = frameLights.lights[static_cast<size_t>(frameLights.shadowCaster)];
         shadowMatrix = ShadowMatrixFor(l);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
-        // The post pass of the last frame left depth testing off; without it nothing is written.
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(2.0f, 4.0f);
-        glDisable(GL_CULL_FACE);
+        BeginShadowMap(shadowFbo, kShadowSize);
         glUseProgram(shadow);
         glUniformMatrix4fv(glGetUniformLocation(shadow, "uLightViewProj"), 1, GL_FALSE, shadowMatrix.m);
         GLint model = glGetUniformLocation(shadow, "uModel");
@@ -519,11 +468,6 @@ struct RenderSystem::Impl {
         glEnable(GL_CULL_FACE);
     }
 
-    static int TexModeOf(const Material& m) {
-        if (m.texture == TextureKind::None || (m.texture == TextureKind::Image && !m.image)) return 0;
-        return m.texture == TextureKind::Image ? 2 : 1;
-    }
-
     void SetLights(Program& p, const DrawItem& item) {
         if (p.lightCount == item.lightCount && std::equal(item.lights, item.lights + item.lightCount, p.lights))
             return;
@@ -534,7 +478,7 @@ struct RenderSystem::Impl {
 
     void BindMaterial(Program& p, const Material& m, float glow) {
         // The texture unit is shared by every program; the uniforms belong to each.
-        GLuint tex = TexModeOf(m) ? TextureFor(m) : white;
+        GLuint tex = TextureModeOf(m) ? TextureFor(m) : white;
         if (tex != boundTexture) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, tex);
@@ -647,7 +591,7 @@ struct RenderSystem::Impl {
                 const Material* m = nullptr;
                 if (!r.materials.empty()) m = r.materials[std::min(sub, r.materials.size() - 1)].get();
                 if (!m) m = &fallback;
-                Program& p = *ProgramFor(false, false, TexModeOf(*m), item.lightCount, shadowed, q.specular);
+                Program& p = *ProgramFor(false, false, TextureModeOf(*m), item.lightCount, shadowed, q.specular);
                 if (p.id != current) glUseProgram(current = p.id);
                 glUniformMatrix4fv(p.model, 1, GL_FALSE, model.m);
                 glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, nm);
@@ -889,18 +833,9 @@ void RenderSystem::Draw(Scene& scene) {
         d.stats.lights = static_cast<int>(d.frameLights.lights.size());
         d.ShadowPass(scene);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
-    glViewport(0, 0, w, h);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
     Color bg = cam ? cam->backgroundColor : Color::black();
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float clear[3] = {bg.r, bg.g, bg.b};
+    BeginPicture(d.fbo, w, h, clear);
     if (cam) d.DrawScene(scene, *cam, static_cast<float>(d.winW) / static_cast<float>(d.winH), rs, lightsOn);
     ++d.frameNumber;
     d.Present(cam, w, h, rs);

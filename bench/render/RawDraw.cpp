@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "backends/desktop/GlShader.h"
+#include "backends/desktop/GlUtil.h"
 #include "engine/render/LightRoles.h"
 #include "engine/render/Mesh.h"
 
@@ -19,56 +20,13 @@ constexpr int kMaxLights = 8;
 constexpr int kShadowSize = 1024;  // as the renderer's
 constexpr int kObjectFloats = 8;   // position, normal, uv
 
-GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool repeatMip) {
-    GLuint t;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    GLint wrap = repeatMip ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (repeatMip) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
-    return t;
-}
-
 void DepthTexture(GLuint& tex, int w, int h, bool compare) {
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    GLint filter = compare ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    tex = 0;
+    TargetTexture(tex, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, w, h, compare ? GL_LINEAR : GL_NEAREST);
     if (compare) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     }
-}
-
-void Attrib(GLuint index, int size, int stride, int offset) {
-    glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride * static_cast<GLsizei>(sizeof(float)),
-                          reinterpret_cast<const void*>(static_cast<uintptr_t>(offset) * sizeof(float)));
-}
-
-int TexModeOf(const Material& m) {
-    if (m.texture == TextureKind::None || (m.texture == TextureKind::Image && !m.image)) return 0;
-    return m.texture == TextureKind::Image ? 2 : 1;
-}
-
-float DistanceToBox(Vector3 p, Vector3 lo, Vector3 hi) {
-    float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
-    float dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
-    float dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 }  // namespace
@@ -303,7 +261,7 @@ void RawDraw::Build(const Scene& scene, const Camera& cam, int level, int window
         for (size_t sub = 0; sub < mesh->submeshes.size(); ++sub) {
             const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(sub, r->materials.size() - 1)].get();
             if (!m) m = &fallback_;
-            const Program* p = ProgramFor(false, false, TexModeOf(*m), n, shadowed, q.specular);
+            const Program* p = ProgramFor(false, false, TextureModeOf(*m), n, shadowed, q.specular);
             Group& g = groupFor(p, false, m, glow, std::vector<int>(chosen, chosen + n), distance);
             const MeshData::Submesh& sm = mesh->submeshes[sub];
             for (uint32_t i = 0; i < sm.count; ++i) g.indices.push_back(base + mesh->indices[sm.first + i]);
@@ -316,7 +274,7 @@ void RawDraw::Build(const Scene& scene, const Camera& cam, int level, int window
     // Textures made in the middle of a frame slow down every later frame that samples them (the
     // software rasteriser keeps synchronising on them), so they are all made here.
     for (const Group& g : groups_)
-        if (g.material && TexModeOf(*g.material)) TextureFor(*g.material);
+        if (g.material && TextureModeOf(*g.material)) TextureFor(*g.material);
     std::vector<Group> merged;
     std::vector<uint32_t> indices;
     for (Group& g : groups_) {
@@ -405,30 +363,13 @@ void RawDraw::Build(const Scene& scene, const Camera& cam, int level, int window
 
 void RawDraw::Draw() {
     if (shadowCount_ > 0) {
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, kShadowSize, kShadowSize);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(2.0f, 4.0f);
-        glDisable(GL_CULL_FACE);
+        BeginShadowMap(shadowFbo_, kShadowSize);
         glUseProgram(shadow_);
         glBindVertexArray(depthVao_);
         glDrawElements(GL_TRIANGLES, shadowCount_, GL_UNSIGNED_INT, nullptr);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, w_, h_);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
-    glClearColor(clear_[0], clear_[1], clear_[2], 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BeginPicture(fbo_, w_, h_, clear_);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, ubo_);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -460,7 +401,7 @@ void RawDraw::Draw() {
                         LinearValue(m.emission.b) * e);
             glUniform1f(program->smoothness, m.smoothness);
             glUniform1f(program->tiling, m.tiling);
-            GLuint tex = TexModeOf(m) ? TextureFor(m) : white_;
+            GLuint tex = TextureModeOf(m) ? TextureFor(m) : white_;
             if (tex != bound) glBindTexture(GL_TEXTURE_2D, bound = tex);
             material = g.material, glow = g.glow;
         }

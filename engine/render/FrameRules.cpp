@@ -5,6 +5,7 @@
 
 #include "engine/render/LayerCulling.h"
 #include "engine/render/LightRoles.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
@@ -71,6 +72,18 @@ int LightChooser::Choose(const std::vector<FrameLight>& lights, const std::vecto
     return n;
 }
 
+float DistanceToBox(Vector3 p, Vector3 lo, Vector3 hi) {
+    float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
+    float dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
+    float dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+int TextureModeOf(const Material& m) {
+    if (m.texture == TextureKind::None || (m.texture == TextureKind::Image && !m.image)) return 0;
+    return m.texture == TextureKind::Image ? 2 : 1;
+}
+
 float FixtureGlow(const MeshRenderer& r, const LightRoles& roles, bool lightsOn) {
     for (const Transform* t = &r.transform(); t; t = t->parent()) {
         const Light* l = roles.LampOf(t->gameObject());
@@ -99,16 +112,9 @@ float LightChooser::Score(const FrameLight& l, Vector3 centre, float radius) {
 
 int LightChooser::Choose(const std::vector<FrameLight>& lights, Vector3 centre, float radius, int limit,
                          int* out) {
-    scored_.clear();
-    for (int i = 0; i < static_cast<int>(lights.size()); ++i) {
-        float s = Score(lights[static_cast<size_t>(i)], centre, radius);
-        if (s >= 0) scored_.push_back({s, i});
-    }
-    int n = std::clamp(limit, 0, static_cast<int>(scored_.size()));
-    std::partial_sort(scored_.begin(), scored_.begin() + n, scored_.end(),
-                      [](const Scored& a, const Scored& b) { return a.score > b.score; });
-    for (int i = 0; i < n; ++i) out[i] = scored_[static_cast<size_t>(i)].index;
-    return n;
+    all_.resize(lights.size());
+    for (size_t i = 0; i < all_.size(); ++i) all_[i] = static_cast<int>(i);
+    return Choose(lights, all_, centre, radius, limit, -1, out);
 }
 
 ViewFrustum::ViewFrustum(const Camera& cam, float aspect)

@@ -50,6 +50,14 @@ struct FrameLights {
 };
 
 class MeshRenderer;
+class Material;
+
+// Distance from a point to a box, 0 inside: what orders the draws, nearest first.
+float DistanceToBox(Vector3 point, Vector3 boxMin, Vector3 boxMax);
+
+// How the lit shader textures a material: 0 not at all, 1 a surface texture laid on by world
+// position, 2 a picture on the mesh's own coordinates.
+int TextureModeOf(const Material& material);
 
 // How much a moving object's emissive materials glow now (0 or 1): the fixture of a lamp (an object
 // at or below the lamp's own) goes dark with it. A baked lamp on the mains is lit in the lights-on
@@ -76,6 +84,7 @@ private:
         int index;
     };
     std::vector<Scored> scored_;
+    std::vector<int> all_;
 };
 
 // The camera's view volume with its per-layer cull distances.

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "backends/desktop/Desktop.h"
+#include "tests/backends/desktop/DrawFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
 
@@ -14,92 +15,35 @@ using namespace engine;
 
 namespace {
 
-constexpr int kW = 320, kH = 180;
-
-class BakedLightTest : public ::testing::Test {
+class BakedLightTest : public engine::testing::DrawFixture {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (the suite runs under xvfb-run)";
-        RegisterRenderTypes(engine.types());
-        Screen::Reset();
+        DrawFixture::SetUp();
+        if (!Ready()) return;
         QualitySettings::SetQualityLevel(3);
-        DesktopOptions o;
-        o.width = kW, o.height = kH, o.hidden = true, o.vsync = false;
-        std::string error;
-        window = DesktopWindow::Open(o, &error);
-        ASSERT_TRUE(window) << error;
-        render = std::make_unique<RenderSystem>(std::filesystem::path(DUSK_SOURCE_ROOT) / "data" / "shaders");
-        render->SetWindowSize(window->drawableWidth(), window->drawableHeight());
         render->SetLightBaking(LightBaking::Wait);  // kept in memory only
-        Screen::SetWindowSize(window->drawableWidth(), window->drawableHeight());
-
-        Scene& s = engine.NewEmptyScene();
-        GameObject* camObj = s.CreateGameObject("Camera");
-        camObj->transform().SetPosition({0, 6, -4.5f});
-        camObj->transform().LookAt({0, 0, 0.3f});
-        camera = camObj->AddComponent<Camera>();
-        camera->backgroundColor = Color::black();
-        settings = s.CreateGameObject("Settings")->AddComponent<RenderSettings>();
+        camera->transform().SetPosition({0, 6, -4.5f});
+        camera->transform().LookAt({0, 0, 0.3f});
         settings->ambientLight = {0.02f, 0.02f, 0.025f, 1};
-        settings->bakedLightsOn = settings->bakedLightsOff = Color::black();
-        // No grain or vignette at the levels with effects: these tests read exact pixels.
-        settings->filmGrain = 0, settings->vignette = 0;
 
-        Static("Floor", {0, -0.05f, 0}, {8, 0.1f, 6}, "#a09888");
-        Static("Wall", {0, 0.6f, 0}, {0.2f, 1.2f, 4}, "#a09888");
+        AddBox({0, -0.05f, 0}, {8, 0.1f, 6}, Material::FromDescription("#a09888"), "Floor", true);
+        AddBox({0, 0.6f, 0}, {0.2f, 1.2f, 4}, Material::FromDescription("#a09888"), "Wall", true);
+        Scene& s = *engine.activeScene();
         GameObject* lamp = s.CreateGameObject("Lamp");
         lamp->isStatic = true;
         lamp->transform().SetPosition({-2, 1.0f, 0});
         Light* l = lamp->AddComponent<Light>();
         l->type = LightType::Point, l->color = Color::white(), l->intensity = 4, l->range = 5;
         // The door is not static: it gets the lamp's light every frame.
-        GameObject* door = s.CreateGameObject("Door");
-        door->transform().SetPosition({-2, 0.5f, 1.5f});
-        door->transform().SetLocalScale({0.8f, 1.0f, 0.05f});
-        door->AddComponent<MeshRenderer>()->materials = {Material::FromDescription("#a09888")};
-        torch = camObj->AddComponent<Light>();
+        AddBox({-2, 0.5f, 1.5f}, {0.8f, 1.0f, 0.05f}, Material::FromDescription("#a09888"), "Door");
+        torch = camera->gameObject().AddComponent<Light>();
         torch->type = LightType::Spot, torch->color = Color::white(), torch->intensity = 6, torch->range = 15;
         torch->spotAngle = 12;
         torch->enabled = false;
     }
-    void TearDown() override {
-        if (render) render->Shutdown();
-    }
-    void Static(const char* name, Vector3 at, Vector3 size, const char* material) {
-        GameObject* o = engine.activeScene()->CreateGameObject(name);
-        o->isStatic = true;
-        o->transform().SetPosition(at);
-        o->transform().SetLocalScale(size);
-        o->AddComponent<MeshRenderer>()->materials = {Material::FromDescription(material)};
-    }
-    TextureImage Draw() {
-        if (!started) engine.StartScene(), started = true;
-        render->Draw(*engine.activeScene());
-        return render->ReadPixels();
-    }
-    std::pair<int, int> PixelOf(Vector3 world) const {
-        Matrix4 vp = camera->ProjectionMatrix(static_cast<float>(kW) / kH) * camera->ViewMatrix();
-        Vector3 ndc = vp.MultiplyPoint(world);
-        return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kW), static_cast<int>((0.5f - ndc.y * 0.5f) * kH)};
-    }
-    int Brightness(const TextureImage& img, Vector3 world, int r = 2) const {
-        auto [x, y] = PixelOf(world);
-        int sum = 0, n = 0;
-        for (int j = y - r; j <= y + r; ++j)
-            for (int i = x - r; i <= x + r; ++i) {
-                const uint8_t* p = img.Pixel(std::clamp(i, 0, kW - 1), std::clamp(j, 0, kH - 1));
-                sum += (p[0] + p[1] + p[2]) / 3, ++n;
-            }
-        return sum / n;
-    }
+    int Brightness(const TextureImage& img, Vector3 world, int r = 2) const { return AreaAt(img, world, r); }
 
-    Engine engine{EngineConfig{}};
-    std::unique_ptr<DesktopWindow> window;
-    std::unique_ptr<RenderSystem> render;
-    Camera* camera = nullptr;
-    RenderSettings* settings = nullptr;
     Light* torch = nullptr;
-    bool started = false;
 };
 
 TEST_F(BakedLightTest, ALampLightsTheFloorUnderItAndNotBehindAWall) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "backends/desktop/Desktop.h"
+#include "tests/backends/desktop/DrawFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
 
@@ -20,55 +21,17 @@ extern "C" const char* __lsan_default_options() {
 
 namespace {
 
-constexpr int kW = 320, kH = 180;
+using engine::testing::Area;
+using engine::testing::Brightness;
 
-int Brightness(const TextureImage& img, int x, int y) {
-    const uint8_t* p = img.Pixel(x, y);
-    return (p[0] + p[1] + p[2]) / 3;
-}
-
-// Mean brightness of a square around (x, y), rows from the top.
-int Area(const TextureImage& img, int x, int y, int r = 4) {
-    int sum = 0, n = 0;
-    for (int j = y - r; j <= y + r; ++j)
-        for (int i = x - r; i <= x + r; ++i) sum += Brightness(img, i, j), ++n;
-    return sum / n;
-}
-
-class RenderTest : public ::testing::Test {
+class RenderTest : public engine::testing::DrawFixture {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (the suite runs under xvfb-run)";
-        RegisterRenderTypes(engine.types());
-        Screen::Reset();
-        QualitySettings::SetQualityLevel(5);
-        DesktopOptions o;
-        o.width = kW, o.height = kH, o.hidden = true, o.vsync = false;
-        std::string error;
-        window = DesktopWindow::Open(o, &error);
-        ASSERT_TRUE(window) << error;
-        render = std::make_unique<RenderSystem>(std::filesystem::path(DUSK_SOURCE_ROOT) / "data" / "shaders");
-        render->SetWindowSize(window->drawableWidth(), window->drawableHeight());
-        Screen::SetWindowSize(window->drawableWidth(), window->drawableHeight());
-
-        Scene& s = engine.NewEmptyScene();
-        GameObject* camObj = s.CreateGameObject("Camera");
-        camObj->tag = "MainCamera";
-        camObj->transform().SetPosition({0, 1, -5});
-        camera = camObj->AddComponent<Camera>();
-        camera->backgroundColor = Color::black();
-        settings = s.CreateGameObject("Settings")->AddComponent<RenderSettings>();
-        settings->ambientLight = Color::black();
-        settings->bakedLightsOn = Color::black();
-        // No grain or vignette at the levels with effects: these tests read exact pixels.
-        settings->filmGrain = 0, settings->vignette = 0;
-
-        GameObject* boxObj = s.CreateGameObject("Box");
-        boxObj->transform().SetPosition({0, 1, 0});
-        box = boxObj->AddComponent<MeshRenderer>();
-        box->materials = {Material::Create("grey", {0.7f, 0.7f, 0.7f})};
-
-        GameObject* lamp = s.CreateGameObject("Lamp");
+        DrawFixture::SetUp();
+        if (!Ready()) return;
+        camera->transform().SetPosition({0, 1, -5});
+        box = AddBox({0, 1, 0}, Vector3::one(), Material::Create("grey", {0.7f, 0.7f, 0.7f}), "Box");
+        GameObject* lamp = engine.activeScene()->CreateGameObject("Lamp");
         lamp->transform().SetPosition({0, 1.5f, -2});
         light = lamp->AddComponent<Light>();
         light->type = LightType::Point;
@@ -76,33 +39,9 @@ protected:
         light->intensity = 3;
         light->range = 6;
     }
-    void TearDown() override {
-        if (render) render->Shutdown();
-    }
 
-    TextureImage Draw() {
-        if (!started) engine.StartScene(), started = true;
-        render->Draw(*engine.activeScene());
-        return render->ReadPixels();
-    }
-
-    MeshRenderer* AddBox(Vector3 at, Vector3 scale, std::shared_ptr<Material> m) {
-        GameObject* o = engine.activeScene()->CreateGameObject("Extra");
-        o->transform().SetPosition(at);
-        o->transform().SetLocalScale(scale);
-        auto* r = o->AddComponent<MeshRenderer>();
-        r->materials = {std::move(m)};
-        return r;
-    }
-
-    Engine engine{EngineConfig{}};
-    std::unique_ptr<DesktopWindow> window;
-    std::unique_ptr<RenderSystem> render;
-    Camera* camera = nullptr;
-    RenderSettings* settings = nullptr;
     MeshRenderer* box = nullptr;
     Light* light = nullptr;
-    bool started = false;
 };
 
 TEST_F(RenderTest, LitBoxIsBrightWhereTheCameraLooksAndTheRestIsDark) {

@@ -8,14 +8,13 @@
 #include <filesystem>
 
 #include "backends/desktop/Desktop.h"
+#include "tests/backends/desktop/DrawFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
 
 using namespace engine;
 
 namespace {
-
-constexpr int kW = 320, kH = 180;
 
 struct Difference {
     double mean = 0;      // per channel, 0-255
@@ -41,49 +40,24 @@ Difference Compare(const TextureImage& a, const TextureImage& b) {
 }
 
 int Brightness(const TextureImage& img, int x, int y, int r = 2) {
-    int sum = 0, n = 0;
-    for (int j = y - r; j <= y + r; ++j)
-        for (int i = x - r; i <= x + r; ++i) {
-            const uint8_t* p = img.Pixel(std::clamp(i, 0, kW - 1), std::clamp(j, 0, kH - 1));
-            sum += (p[0] + p[1] + p[2]) / 3, ++n;
-        }
-    return sum / n;
+    return engine::testing::Area(img, x, y, r);
 }
 
-class StaticDrawTest : public ::testing::Test {
+class StaticDrawTest : public engine::testing::DrawFixture {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (the suite runs under xvfb-run)";
-        RegisterRenderTypes(engine.types());
-        Screen::Reset();
-        QualitySettings::SetQualityLevel(5);
-        DesktopOptions o;
-        o.width = kW, o.height = kH, o.hidden = true, o.vsync = false;
-        std::string error;
-        window = DesktopWindow::Open(o, &error);
-        ASSERT_TRUE(window) << error;
-        render = std::make_unique<RenderSystem>(std::filesystem::path(DUSK_SOURCE_ROOT) / "data" / "shaders");
-        render->SetWindowSize(window->drawableWidth(), window->drawableHeight());
-        Screen::SetWindowSize(window->drawableWidth(), window->drawableHeight());
-
-        Scene& s = engine.NewEmptyScene();
-        GameObject* camObj = s.CreateGameObject("Camera");
-        camObj->tag = "MainCamera";
-        camObj->transform().SetPosition({0, 1.6f, -1.5f});
-        camObj->transform().LookAt({0, 0.6f, 2.5f});
-        camera = camObj->AddComponent<Camera>();
-        camera->backgroundColor = Color::black();
-        settings = s.CreateGameObject("Settings")->AddComponent<RenderSettings>();
+        DrawFixture::SetUp();
+        if (!Ready()) return;
+        camera->transform().SetPosition({0, 1.6f, -1.5f});
+        camera->transform().LookAt({0, 0.6f, 2.5f});
         settings->ambientLight = {0.05f, 0.05f, 0.06f, 1};
-        settings->bakedLightsOn = settings->bakedLightsOff = Color::black();
-        // No grain or vignette at the levels with effects: these tests read exact pixels.
-        settings->filmGrain = 0, settings->vignette = 0;
 
         Piece("Floor", {0, -0.05f, 2}, {8, 0.1f, 8}, Material::FromDescription("wood #806040"));
         Piece("Wall", {0, 1.5f, 5}, {8, 3, 0.2f}, Material::FromDescription("plaster #a09080"));
         Piece("Crate", {-1.2f, 0.4f, 2}, {0.8f, 0.8f, 0.8f}, Material::FromDescription("#904020"));
         Piece("Table", {1.3f, 0.5f, 2.5f}, {1.2f, 1.0f, 0.7f}, Material::FromDescription("concrete"));
 
+        Scene& s = *engine.activeScene();
         lamp = s.CreateGameObject("Lamp");
         lamp->transform().SetPosition({0, 2.0f, 2});
         lampLight = lamp->AddComponent<Light>();
@@ -98,17 +72,10 @@ protected:
         r->mesh = "cylinder";
         r->materials = {Material::FromDescription("lamp #ffe0b0 glow #ffc880")};
     }
-    void TearDown() override {
-        if (render) render->Shutdown();
-    }
 
     MeshRenderer* Piece(const char* name, Vector3 at, Vector3 size, std::shared_ptr<Material> m) {
-        GameObject* o = engine.activeScene()->CreateGameObject(name);
-        o->transform().SetPosition(at);
-        o->transform().SetLocalScale(size);
-        auto* r = o->AddComponent<MeshRenderer>();
-        r->materials = {std::move(m)};
-        pieces.push_back(o);
+        MeshRenderer* r = AddBox(at, size, std::move(m), name);
+        pieces.push_back(&r->gameObject());
         return r;
     }
     void MarkStatic(bool on) {
@@ -117,26 +84,10 @@ protected:
         // The renderer merges when it first meets a scene; this makes it meet it again.
         render->OnSceneLoaded(*engine.activeScene());
     }
-    TextureImage Draw() {
-        if (!started) engine.StartScene(), started = true;
-        render->Draw(*engine.activeScene());
-        return render->ReadPixels();
-    }
-    std::pair<int, int> PixelOf(Vector3 world) const {
-        Matrix4 vp = camera->ProjectionMatrix(static_cast<float>(kW) / kH) * camera->ViewMatrix();
-        Vector3 ndc = vp.MultiplyPoint(world);
-        return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kW), static_cast<int>((0.5f - ndc.y * 0.5f) * kH)};
-    }
 
-    Engine engine{EngineConfig{}};
-    std::unique_ptr<DesktopWindow> window;
-    std::unique_ptr<RenderSystem> render;
-    Camera* camera = nullptr;
-    RenderSettings* settings = nullptr;
     GameObject* lamp = nullptr;
     Light* lampLight = nullptr;
     std::vector<GameObject*> pieces;
-    bool started = false;
 };
 
 TEST_F(StaticDrawTest, MergedStaticGeometryLooksLikeTheSameObjectsDrawnOneByOne) {
@@ -152,7 +103,6 @@ TEST_F(StaticDrawTest, MergedStaticGeometryLooksLikeTheSameObjectsDrawnOneByOne)
         EXPECT_GT(render->stats().cellsDrawn, 0) << "level " << level;
         EXPECT_EQ(render->stats().objectsDrawn, 1) << "only the lamp's shade, which is not static, is drawn on its own";
         EXPECT_EQ(render->stats().drawCalls, render->stats().cellsDrawn + 1) << "a cell is one draw, whatever its materials";
-        if (std::getenv("STATIC_DRAW_SHOTS")) WritePng("/tmp/static-" + std::to_string(level) + ".png", merged);
         Difference d = Compare(apart, merged);
         EXPECT_LT(d.mean, 0.5) << "level " << level;
         EXPECT_LT(d.largeShare, 0.002) << "level " << level;
