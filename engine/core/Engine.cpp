@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include <atomic>
 #include <chrono>
 
 #include "engine/core/Registry.h"
@@ -50,7 +51,7 @@ Engine::~Engine() {
 Engine* Engine::Current() { return g_current; }
 
 size_t Engine::NextSystemSlot() {
-    static size_t next = 0;
+    static std::atomic<size_t> next{0};
     return next++;
 }
 

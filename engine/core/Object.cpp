@@ -1,6 +1,7 @@
 #include "engine/core/Object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
@@ -8,7 +9,7 @@
 namespace engine {
 
 int ComponentClass::NextIndex() {
-    static int next = 0;
+    static std::atomic<int> next{0};
     return next++;
 }
 

@@ -314,7 +314,13 @@ void PhysicsSystem::Impl::Rebuild(PhysicsBody& b, Collider& c) {
     b.lastScale = scale;
     b.poseVersion = t.version();
     b.havePose = true;
-    if (b.kind != PhysicsBody::Kind::Dynamic) placed.push_back(&b);
+    if (b.kind != PhysicsBody::Kind::Dynamic) NotePlaced(b);
+}
+
+void PhysicsSystem::Impl::NotePlaced(PhysicsBody& b) {
+    if (b.placedSinceStep) return;
+    b.placedSinceStep = true;
+    placed.push_back(&b);
 }
 
 void PhysicsSystem::Impl::PlaceAtObject(PhysicsBody& b) {
@@ -332,7 +338,7 @@ void PhysicsSystem::Impl::PlaceAtObject(PhysicsBody& b) {
     if (b.kind == PhysicsBody::Kind::Dynamic)
         b.object->activate(true);
     else
-        placed.push_back(&b);
+        NotePlaced(b);
 }
 
 void PhysicsSystem::Impl::SyncBody(PhysicsBody& b) {
@@ -511,6 +517,7 @@ bool PhysicsSystem::Impl::AnythingAwake() {
             }
         }
     }
+    for (PhysicsBody* p : placed) p->placedSinceStep = false;
     placed.clear();
     return awake;
 }

@@ -56,6 +56,7 @@ struct PhysicsBody {
     // On an object that may move (not static, or with a rigid body): checked at every sync. The others
     // are read when they register, are switched on or off, or at an explicit full sync.
     bool movable = false;
+    bool placedSinceStep = false;  // listed in Impl::placed
 
     // For triggers: what is inside now, in the order it entered.
     std::vector<PhysicsBody*> inside;
@@ -96,6 +97,7 @@ struct PhysicsSystem::Impl {
     void Step(float dt);
     // Whether a simulated body is awake, waking the sleeping ones that what was placed now touches.
     bool AnythingAwake();
+    void NotePlaced(PhysicsBody& b);
     void WakeAll();
     void WriteBack();
     void UpdateTriggers();
