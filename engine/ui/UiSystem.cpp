@@ -484,7 +484,7 @@ const UiDrawData& UiSystem::BuildDrawData(Scene& scene) {
                 if (!g->enabled) continue;
                 Color c = g->color;
                 c.a *= g->GetAlpha();
-                if (auto* img = dynamic_cast<Image*>(g)) {
+                if (auto* img = ComponentAs<Image>(g, g->componentClass())) {
                     if (widget && widget->enabled) {
                         Color tint = !widget->IsInteractable() ? widget->disabledColor
                                      : widget->pressed()       ? widget->pressedColor
@@ -492,7 +492,7 @@ const UiDrawData& UiSystem::BuildDrawData(Scene& scene) {
                         c = Multiply(c, tint);
                     }
                     drawImage(img->sprite, p.screen, c, img);
-                } else if (auto* txt = dynamic_cast<Text*>(g)) {
+                } else if (auto* txt = ComponentAs<Text>(g, g->componentClass())) {
                     float px = static_cast<float>(txt->fontSize) * p.scale;
                     if (txt->bestFit) px = FitText(*txt, p.screen, p.scale).pixelSize;
                     drawText(txt->text, p.screen, px, txt->alignment,
