@@ -353,7 +353,7 @@ struct RenderSystem::Impl {
         world.Gather(s, roles);
         if (baking != LightBaking::Off && !world.sources().empty()) {
             // One core is left to the game while the bake runs.
-            int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() - 1));
+            int threads = std::max(1, AvailableCores() - 1);
             bake = std::make_unique<LightBakeJob>(MakeBakeInput(s, world, roles), bakeFolder, threads);
             if (baking == LightBaking::Wait) TakeBake();
         }

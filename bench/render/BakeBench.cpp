@@ -31,7 +31,7 @@ void BM_Bake(benchmark::State& state, const BakeInput* input) {
     state.counters["triangles"] = stats.triangles;
     state.counters["coarse_tris"] = stats.coarseTriangles;
     state.counters["Mrays"] = static_cast<double>(stats.rays) * 1e-6;
-    state.counters["threads"] = static_cast<double>(std::thread::hardware_concurrency());
+    state.counters["threads"] = AvailableCores();
 }
 
 }  // namespace

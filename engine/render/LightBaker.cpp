@@ -10,6 +10,10 @@
 #include <thread>
 #include <unordered_map>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "engine/render/Bvh.h"
 #include "engine/render/FrameRules.h"
 
@@ -367,6 +371,14 @@ bool Planar(const Vector3 c[4]) {
 
 }  // namespace
 
+int AvailableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 uint64_t BakeInput::Key() const {
     Hasher h;
     h.Int(kBakerVersion);
@@ -447,7 +459,7 @@ BakeInput MakeBakeInput(const Scene& scene, const StaticWorld& world, const Ligh
 
 BakeResult BakeLight(const BakeInput& in, int threads, const std::atomic<bool>* cancel, BakeStats* stats) {
     auto started = std::chrono::steady_clock::now();
-    if (threads < 1) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (threads < 1) threads = AvailableCores();
     BakeStats local;
     const BakeSettings& settings = in.settings;
 

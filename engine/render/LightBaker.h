@@ -86,7 +86,10 @@ struct BakeResult {
     bool empty() const { return fine.empty(); }
 };
 
-// `threads` < 1: as many as the machine has. When `cancel` turns true the bake stops early and
+// The cores this process may run on (what taskset or a container allows), at least 1.
+int AvailableCores();
+
+// `threads` < 1: as many as AvailableCores(). When `cancel` turns true the bake stops early and
 // returns nothing.
 BakeResult BakeLight(const BakeInput& input, int threads = 0, const std::atomic<bool>* cancel = nullptr,
                      BakeStats* stats = nullptr);

@@ -15,7 +15,7 @@ struct QualityLevel {
     bool effects;          // post effects: depth of field, film grain, vignette
     float particleBudget;  // fraction of each particle system's particles drawn
     bool specular;         // highlights of the per-pixel lights
-    bool coarseLight;      // the coarse cut of the baked light: fewer vertices
+    bool coarseLight;      // the coarse cut of the baked light: about half the vertices
 };
 
 class QualitySettings {

@@ -12,7 +12,7 @@ namespace {
 const std::vector<QualityLevel>& Levels() {
     static const std::vector<QualityLevel> levels = {
         {"Fastest", 0.5f, false, 1, false, 0.25f, false, true}, {"Fast", 0.6f, false, 2, false, 0.5f, false, true},
-        {"Simple", 0.75f, false, 3, false, 0.75f, true, false}, {"Good", 0.9f, true, 4, false, 1.0f, true, false},
+        {"Simple", 0.75f, false, 3, false, 0.75f, true, true}, {"Good", 0.9f, true, 4, false, 1.0f, true, false},
         {"Beautiful", 1.0f, true, 6, true, 1.0f, true, false},  {"Fantastic", 1.0f, true, 8, true, 1.0f, true, false},
     };
     return levels;

@@ -226,10 +226,68 @@ void StaticWorld::BuildCells(const std::vector<StaticSurface>& shading, std::vec
                 }
             }
     }
+    MergeSparseCells(byKey, out);
     for (StaticCell& cell : out) {
         cell.centre = (cell.boundsMin + cell.boundsMax) * 0.5f;
         cell.radius = (cell.boundsMax - cell.boundsMin).Magnitude() * 0.5f;
     }
+}
+
+// A draw costs the same however few triangles it has: where cells are sparse (grounds, roofs, an
+// empty storey) eight neighbours become one, up to three times (cells of 48 units), as long as the
+// one stays under kCellTriangles.
+void StaticWorld::MergeSparseCells(const std::map<std::tuple<int, int, int>, size_t>& byKey,
+                                   std::vector<StaticCell>& cells) {
+    struct Entry {
+        std::tuple<int, int, int> key;
+        StaticCell cell;
+        bool open = true;  // may still merge
+    };
+    std::vector<Entry> entries;
+    for (const auto& [key, index] : byKey) entries.push_back({key, std::move(cells[index]), true});
+    auto triangles = [](const StaticCell& c) { return (c.indices.size() + c.depthIndices.size()) / 3; };
+    for (int level = 0; level < 3; ++level) {
+        std::map<std::tuple<int, int, int>, std::vector<size_t>> groups;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (!entries[i].open) continue;
+            auto [x, y, z] = entries[i].key;
+            // Halving rounds down for negative keys too.
+            groups[{x >> 1, y >> 1, z >> 1}].push_back(i);
+        }
+        std::vector<Entry> next;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!entries[i].open) next.push_back(std::move(entries[i]));
+        for (auto& [parent, members] : groups) {
+            size_t total = 0;
+            for (size_t m : members) total += triangles(entries[m].cell);
+            if (total > kCellTriangles) {
+                for (size_t m : members) {
+                    entries[m].open = false;
+                    next.push_back(std::move(entries[m]));
+                }
+                continue;
+            }
+            Entry merged{parent, std::move(entries[members[0]].cell), true};
+            for (size_t k = 1; k < members.size(); ++k) {
+                StaticCell& from = entries[members[k]].cell;
+                StaticCell& to = merged.cell;
+                uint32_t base = static_cast<uint32_t>(to.vertices.size() / StaticVertexLayout::kFloats);
+                to.vertices.insert(to.vertices.end(), from.vertices.begin(), from.vertices.end());
+                for (uint32_t v : from.indices) to.indices.push_back(base + v);
+                uint32_t depthBase = static_cast<uint32_t>(to.depthVertices.size() / 3);
+                to.depthVertices.insert(to.depthVertices.end(), from.depthVertices.begin(), from.depthVertices.end());
+                for (uint32_t v : from.depthIndices) to.depthIndices.push_back(depthBase + v);
+                to.boundsMin = {std::min(to.boundsMin.x, from.boundsMin.x), std::min(to.boundsMin.y, from.boundsMin.y),
+                                std::min(to.boundsMin.z, from.boundsMin.z)};
+                to.boundsMax = {std::max(to.boundsMax.x, from.boundsMax.x), std::max(to.boundsMax.y, from.boundsMax.y),
+                                std::max(to.boundsMax.z, from.boundsMax.z)};
+            }
+            next.push_back(std::move(merged));
+        }
+        entries = std::move(next);
+    }
+    cells.clear();
+    for (Entry& e : entries) cells.push_back(std::move(e.cell));
 }
 
 }  // namespace engine

@@ -9,7 +9,9 @@
 // was disabled, deactivated, destroyed or given other materials leaves the world (its cells are
 // rebuilt without it) and is drawn like a moving object from then on.
 
+#include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -80,6 +82,7 @@ class StaticWorld {
 public:
     static constexpr float kCellWidth = 6.0f;   // across x and z
     static constexpr float kCellHeight = 4.0f;  // about one storey
+    static constexpr size_t kCellTriangles = 4000;  // sparse neighbours merge up to this
 
     // Enabled, on an active static object, a built-in mesh, no picture textures.
     static bool Mergeable(const MeshRenderer& r);
@@ -116,6 +119,8 @@ public:
 private:
     void Rebuild();
     void BuildCells(const std::vector<StaticSurface>& shading, std::vector<StaticCell>& cells, bool depth);
+    static void MergeSparseCells(const std::map<std::tuple<int, int, int>, size_t>& byKey,
+                                 std::vector<StaticCell>& cells);
     std::vector<StaticSource> sources_;
     std::vector<StaticSurface> plain_, baked_, coarse_;
     std::vector<bool> evicted_;

@@ -96,7 +96,6 @@ TEST_F(StaticWorldTest, StaticRenderersAreMergedInWorldSpaceIntoCells) {
     ASSERT_EQ(world.sources().size(), 2u) << "the moving door and the inactive box stay out";
     EXPECT_FALSE(world.IsMerged(door->GetComponent<MeshRenderer>()));
     EXPECT_EQ(Triangles(world), 24u) << "two boxes of twelve triangles";
-    EXPECT_GT(world.cells().size(), 1u) << "a 14-unit floor spans several 6-unit cells";
 
     // Every merged vertex lies inside one of the two boxes in world space, and carries its
     // material's linear colour; the red crate's vertices have no texture layer.
@@ -120,6 +119,31 @@ TEST_F(StaticWorldTest, StaticRenderersAreMergedInWorldSpaceIntoCells) {
             }
         }
     EXPECT_EQ(red, 24);
+}
+
+// A draw costs the same however few triangles it has: sparse neighbours share a cell, dense ones keep
+// theirs so that the camera can still leave them out.
+TEST_F(StaticWorldTest, SparseCellsMergeAndDenseOnesStayApart) {
+    for (int i = 0; i < 6; ++i) {
+        Box("DenseA", {1.0f + 0.5f * static_cast<float>(i), 1, 1}, {0.4f, 0.4f, 0.4f}, "#808080")
+            ->GetComponent<MeshRenderer>()->mesh = "sphere";
+        Box("DenseB", {7.0f + 0.5f * static_cast<float>(i), 1, 1}, {0.4f, 0.4f, 0.4f}, "#808080")
+            ->GetComponent<MeshRenderer>()->mesh = "sphere";
+    }
+    Box("LoneA", {31, 0.5f, 31}, {1, 1, 1}, "#808080");
+    Box("LoneB", {37, 0.5f, 43}, {1, 1, 1}, "#808080");
+    engine.StartScene();
+    LightRoles roles;
+    roles.Assign(scene);
+    StaticWorld world;
+    world.Gather(scene, roles);
+    ASSERT_GT(BuiltinMesh("sphere")->indices.size() / 3 * 6, StaticWorld::kCellTriangles / 2);
+    std::vector<size_t> sizes;
+    for (const StaticCell& c : world.cells()) sizes.push_back(c.indices.size() / 3);
+    std::sort(sizes.begin(), sizes.end());
+    ASSERT_EQ(sizes.size(), 3u) << "two dense cells and one for the two lone boxes";
+    EXPECT_EQ(sizes[0], 24u);
+    EXPECT_EQ(Triangles(world), 24u + 12 * BuiltinMesh("sphere")->indices.size() / 3);
 }
 
 TEST_F(StaticWorldTest, ASourceThatChangesLeavesTheWorld) {
