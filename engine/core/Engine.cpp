@@ -149,11 +149,10 @@ void Engine::Frame(float deltaTime) {
     scene.RunLateUpdate();
     for (auto& s : systems_) s->LateStep(scene, deltaTime);
     scene.FlushDestroys();
-    if (pending_) {
-        ApplyPendingLoad();
-        return;  // the new scene draws from its first full frame
-    }
+    // A scene being left still draws its last picture (the loading dialog, the fade at black), which
+    // stays on screen while the next one loads; the new scene draws from its first full frame.
     for (auto& s : systems_) s->Draw(*scene_);
+    ApplyPendingLoad();
 }
 
 // ---- Facades ------------------------------------------------------------------------------------
