@@ -358,9 +358,15 @@ protected:
     }
 };
 
+// Logs which scene each drawn picture shows.
+struct DrawLog : EngineSystem {
+    void Draw(Scene& scene) override { coretest::Log().push_back("draw " + scene.rootObjects().front()->name); }
+};
+
 TEST_F(BuildList, LoadingByNumberReplacesTheSceneAtTheEndOfTheFrame) {
     Engine engine(Config());
     coretest::RegisterCoreTestTypes(engine.types());
+    engine.AddSystem(std::make_unique<DrawLog>());
     EXPECT_EQ(engine.sceneCount(), 2);
     EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 2);
     engine.LoadSceneNow(0);
@@ -374,14 +380,17 @@ TEST_F(BuildList, LoadingByNumberReplacesTheSceneAtTheEndOfTheFrame) {
     EXPECT_EQ(SceneManager::activeSceneIndex(), 0) << "nothing changes before the frame ends";
     coretest::Log().clear();
     engine.Frame(0.001f);
-    // The old scene ran its whole last frame, then was destroyed; the new one woke but did not update yet.
-    EXPECT_EQ(coretest::Log(), (Events{"zero.Update", "zero.LateUpdate", "zero.OnDestroy", "one.Awake"}));
+    // The old scene ran its whole last frame and drew it (that picture stays up while the next scene
+    // loads), then was destroyed; the new one woke but did not update or draw yet.
+    EXPECT_EQ(coretest::Log(),
+              (Events{"zero.Update", "zero.LateUpdate", "draw Zero", "zero.OnDestroy", "one.Awake"}));
     EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
     EXPECT_FALSE(zero);
     EXPECT_NE(engine.activeScene()->Find("One"), nullptr);
     EXPECT_FALSE(engine.sceneChangePending());
+    coretest::Log().clear();
     engine.Frame(0.001f);
-    EXPECT_EQ(EventsOf("one"), (Events{"Awake", "Start", "Update", "LateUpdate"}));
+    EXPECT_EQ(coretest::Log(), (Events{"one.Start", "one.Update", "one.LateUpdate", "draw One"}));
 }
 
 TEST_F(BuildList, AFileInTheListKeepsItsNumberAndOneOutsideHasNone) {
