@@ -10,6 +10,7 @@
 #include "game/player/FirstPersonController.h"
 #include "game/player/Interactions.h"
 #include "game/player/PlayerManager.h"
+#include "game/story/LevelIntroManager.h"
 #include "game/ui/GameplayControls.h"
 
 namespace Pomby {
@@ -49,6 +50,12 @@ void TargetChest(PlayerManager& pm, const std::string& tag, engine::GameObject& 
     TargetDoorLike(pm, tag, hit, &PlayerManager::skryniaRef, 8);
 }
 
+// The chapter's frame on the hub: its end and the last chapter's outro.
+LevelIntroManager* HubFrame(PlayerManager& pm) {
+    engine::GameObject* hub = pm.Hub();
+    return hub ? hub->GetComponent<LevelIntroManager>() : nullptr;
+}
+
 // The player's controls stop while a chapter's ending takes over.
 void StopPlayer(PlayerManager& pm) {
     if (pm.controls) pm.controls->DisableControls();
@@ -82,7 +89,7 @@ void UseDoor(PlayerManager& pm) {
             // Chapter 2 ends at its key door.
             if (pm.inv) pm.inv->SaveResources();
             if (pm.zibintuvelioBaterija) pm.zibintuvelioBaterija->SavePadalos();
-            CallByName(pm.Hub(), "LevelIntroManager", "LevelComplete");
+            if (auto* frame = HubFrame(pm)) frame->LevelComplete();
             StopPlayer(pm);
         }
         return;
@@ -102,7 +109,7 @@ void UseDoor(PlayerManager& pm) {
         // The last door of the game opens its twin and starts the outro.
         if (engine::GameObject* twinObj = pm.scene().Find("DurysLigonineTipas2.001"))
             if (Door* twin = twinObj->GetComponent<Door>(); twin && !twin->doorState) twin->OpenCloseDoor();
-        CallByName(pm.Hub(), "LevelIntroManager", "StartOutroFirstCamera");
+        if (auto* frame = HubFrame(pm)) frame->StartOutroFirstCamera();
         StopPlayer(pm);
     }
 }

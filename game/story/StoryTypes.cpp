@@ -2,9 +2,11 @@
 #include "game/GameTypes.h"
 #include "game/story/Apparitions.h"
 #include "game/story/CarMovement.h"
+#include "game/story/HeadOff.h"
 #include "game/story/InfoTextManager.h"
 #include "game/story/IntroManager.h"
 #include "game/story/IntroTriggers.h"
+#include "game/story/LevelIntroManager.h"
 #include "game/story/RideProps.h"
 #include "game/story/ScreenEffects.h"
 #include "game/story/SoundAmbientManager.h"
@@ -22,6 +24,15 @@ void RegisterStoryTypes(engine::TypeRegistry& r) {
     r.Register<Blink>("Blink");
     r.Register<BlinkIntro>("BlinkIntro");
     r.Register<DOFFocus>("DOFFocus");
+    // The chapter's frame: its start, its end, the outro's shots and the catch.
+    r.Register<LevelIntroManager>("LevelIntroManager");
+    r.Register<CameraIntro>("CameraIntro");
+    r.Register<CameraOutroFirst>("CameraOutroFirst");
+    r.Register<CameraOutro>("CameraOutro");
+    r.Register<CameraOutroLast>("CameraOutroLast");
+    r.Register<LovaOutro>("LovaOutro");
+    r.Register<TriggerHeadOff>("TriggerHeadOff");
+    r.Register<PauseCameraHeadOff>("PauseCameraHeadOff");
     // The apparitions and their trigger volumes.
     r.Register<::Scarejump1>("Scarejump1");
     r.Register<::Scarejump13>("Scarejump13");

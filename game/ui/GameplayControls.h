@@ -26,6 +26,9 @@ public:
     // Esc: closes the topmost open dialog or screen, else opens the pause dialog. Only the hub's
     // component listens; the key pad's keys carry the component for their own click alone.
     void Update() override;
+    // Closes every open dialog, close-up, note, inventory or settings view, topmost first, as Esc
+    // would one by one: the ghost's catch takes the screen back from whatever the player had open.
+    void CloseOpenScreens();
 
     // Info-line messages: each shows one field of the text table on the info line.
     void ShowKeyRequiredMessage();

@@ -302,6 +302,12 @@ bool GameplayControls::CloseTopmost() {
     return false;
 }
 
+void GameplayControls::CloseOpenScreens() {
+    // Each round closes the topmost screen; the bound only guards against one that will not close.
+    for (int round = 0; round < 64 && CloseTopmost(); ++round) {
+    }
+}
+
 void GameplayControls::Update() {
     if (!IsHub() || !engine::Input::GetKeyDown("Escape")) return;
     if (CloseTopmost()) return;
