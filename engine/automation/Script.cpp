@@ -557,7 +557,8 @@ void ScriptRunner::Execute(const Line& line) {
             size_t at = 1;
             out_ << scriptName_ << ":" << line.number << ": ";
             for (size_t i = 1; i < w.size(); ++i) out_ << w[i] << (i + 1 < w.size() ? " " : "");
-            out_ << " = " << Query(w, at, line) << "\n";
+            // Flushed at once: whoever watches a long run sees each line as it happens.
+            out_ << " = " << Query(w, at, line) << "\n" << std::flush;
         } else if (cmd == "expect") {
             size_t at = 1;
             std::string value = Query(w, at, line);

@@ -232,13 +232,17 @@ TEST(HostileInputs, SigtermInAHeadlessRunSavesTheStore) {
     for (int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         Scratch scratch("hostile-signal");
-        const fs::path script = scratch.Write("s.txt", "set pref int saved 7\nframes 2000000000\n");
+        const fs::path script =
+            scratch.Write("s.txt", "set pref int saved 7\nprint pref int saved\nframes 2000000000\n");
         const fs::path mark = scratch / "prefs.txt";
         const GameRun run = gametest::RunGameWith(
             {"--headless", "--scene", kHouse, "--script", script.string(), "--prefs", mark.string()}, {},
             scratch.path(), [&](pid_t pid) {
-                // Signalled once the script is under way: its run of frames is long past the first.
-                std::this_thread::sleep_for(std::chrono::seconds(3));
+                // Signalled once the script is under way (its print is out), however slow the start.
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+                while (gametest::ReadAll(scratch / "run.out").find("saved = 7") == std::string::npos &&
+                       std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 ::kill(pid, signal);
             });
         EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
