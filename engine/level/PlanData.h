@@ -153,7 +153,7 @@ struct Grounds {
     bool present = false;
     PlanRect terrain;
     float level = 0;
-    float thickness = 0.3f;
+    float thickness = 0.2f;  // less than a cellar's ceiling under it, which its bottom then stays inside
     std::string material = "grass #2e3a24";
     std::vector<Road> roads;  // roads and paths
     std::vector<Fence> fences;

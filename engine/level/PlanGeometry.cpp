@@ -239,9 +239,21 @@ private:
                             ? st.to
                             : st.from;
             int lower = upper == st.to ? st.from : st.to;
-            if ((inFloor && upper == storey) || (!inFloor && lower == storey)) holes.push_back(st.Footprint());
+            // The well is wider than the flight, so that a head going up or down the sides of the
+            // steps clears the edge of the floor above.
+            if ((inFloor && upper == storey) || (!inFloor && lower == storey)) holes.push_back(Well(st));
         }
         return holes;
+    }
+
+    static PlanRect Well(const Stair& st) {
+        PlanRect r = st.Footprint();
+        constexpr float kSide = 0.6f;
+        if (std::fabs(st.sx - st.ex) < kEps)
+            r.x0 -= kSide, r.x1 += kSide;
+        else
+            r.z0 -= kSide, r.z1 += kSide;
+        return r;
     }
 
     // A slab over a rectangle whose top runs from `yLow` at one edge to `yHigh` at the other.
@@ -307,7 +319,8 @@ private:
             int room = o.roomA;
             float mid = (base + top) * 0.5f;
             // A cross of bars in the middle of the wall and a board under the pane.
-            TrimBox(o, o.centre, o.line, 0.04f, o.height, 0.04f, mid, room, m);
+            // The upright stands on the board under the pane.
+            TrimBox(o, o.centre, o.line, 0.04f, o.height - 0.03f, 0.04f, mid + 0.015f, room, m);
             TrimBox(o, o.centre, o.line, o.width, 0.04f, 0.035f, mid, room, m);
             float depth = plan_.exteriorWall + 2 * kTrimDepth + 0.04f;
             TrimBox(o, o.centre, o.line, o.width + 0.1f, 0.03f, depth, base + 0.015f, room, m);
@@ -369,8 +382,16 @@ private:
         Quaternion rot = Quaternion::LookRotation(slope, normal);
         Add(PieceRole::Ramp, lowStorey, -1, st.name, centre, {st.width, thickness, len}, "", true, rot);
 
-        // Rails round the stairwell upstairs, except on the side the stair arrives at and along walls.
-        PlanRect hole = st.Footprint();
+        // Rails round the stairwell upstairs, except on the side the stair arrives at and along walls;
+        // the well stops at the walls of the room it opens into.
+        PlanRect hole = Well(st);
+        int top = plan_.RoomAt(highStorey, topEnd.x, topEnd.z);
+        if (top >= 0) {
+            const PlanRect& r = plan_.rooms[static_cast<size_t>(top)].rect;
+            float in = plan_.exteriorWall * 0.5f;  // to the walls' faces
+            hole = {std::max(hole.x0, r.x0 + in), std::max(hole.z0, r.z0 + in), std::min(hole.x1, r.x1 - in),
+                    std::min(hole.z1, r.z1 - in)};
+        }
         float rail = 0.06f, railHeight = 1.0f;
         const std::string& m = plan_.storeys[static_cast<size_t>(highStorey)].materials.trim;
         struct Edge {
@@ -460,11 +481,12 @@ private:
     void BuildGrounds() {
         const Grounds& g = plan_.grounds;
         if (g.terrain.area() > 0) {
-            // The ground stops where the building stands, so floors never fight it for the same pixels.
+            // The ground stops where the building stands on it, so floors never fight it for the same
+            // pixels; over rooms wholly under it (a cellar passage) it runs on.
             std::vector<PlanRect> holes;
             for (const Room& r : plan_.rooms) {
                 const Storey& st = plan_.storeys[static_cast<size_t>(r.storey)];
-                if (r.LowestFloor() - st.slab < g.level && r.HighestCeiling() + st.slab > g.level - g.thickness)
+                if (r.LowestFloor() - st.slab < g.level + kEps && r.HighestCeiling() + st.slab > g.level + kEps)
                     holes.push_back(r.rect);
             }
             for (const PlanRect& p : Subtract(g.terrain, holes))
@@ -484,8 +506,10 @@ private:
                 Vector3 u = d / len;
                 Vector3 mid = a + u * ((len + ext) * 0.5f);
                 Quaternion rot = Quaternion::LookRotation(u, Vector3::up());
-                Add(PieceRole::Road, -1, -1, "Grounds/" + road.name, {mid.x, g.level + lift - thick * 0.5f, mid.z},
-                    {road.width, thick, len + ext}, road.material, false, rot);
+                // Every other segment a millimetre higher: where two overlap at a bend, one is on top.
+                float y = g.level + lift + (i % 2 ? 0.001f : 0.0f) - thick * 0.5f;
+                Add(PieceRole::Road, -1, -1, "Grounds/" + road.name, {mid.x, y, mid.z}, {road.width, thick, len + ext},
+                    road.material, false, rot);
             }
         }
         for (const Fence& f : g.fences) BuildFence(f);

@@ -219,7 +219,8 @@ private:
         int found = -1;
         for (size_t i = 0; i < plan_.rooms.size(); ++i) {
             const Room& r = plan_.rooms[i];
-            if (r.storey != storey || static_cast<int>(i) == except) continue;
+            // An open room (a porch) is outdoors to the walls beside it.
+            if (r.storey != storey || static_cast<int>(i) == except || r.open) continue;
             const PlanRect& q = r.rect;
             bool onLine = alongX ? (std::fabs(q.z0 - line) < kEps || std::fabs(q.z1 - line) < kEps)
                                  : (std::fabs(q.x0 - line) < kEps || std::fabs(q.x1 - line) < kEps);
@@ -331,7 +332,6 @@ private:
             bool split = false;
             op.roomB = NeighbourOver(storey, op.roomA, op.alongX, op.line, o0, o1, split);
             if (split) Fail(o["at"], what + " straddles the end of the wall between two rooms");
-            if (op.roomB >= 0 && plan_.rooms[static_cast<size_t>(op.roomB)].open) op.roomB = -1;
         }
         for (int r : {op.roomA, op.roomB}) {
             if (r < 0) continue;

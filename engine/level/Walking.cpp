@@ -109,8 +109,10 @@ public:
     // One frame of walking toward a heading: the turn is spread over frames, and the forward key
     // is held only while the body faces nearly the right way.
     void WalkFrame(float yaw) {
+        // What was asked for runs at most a little ahead of the view, so that a gain measured a bit
+        // wrong is made good by the view's own turn.
         float actual = Yaw(body());
-        if (std::fabs(Mathf::DeltaAngle(actual, commanded_)) > 45.0f) commanded_ = actual;
+        commanded_ = actual + std::clamp(Mathf::DeltaAngle(actual, commanded_), -15.0f, 15.0f);
         float turn = std::clamp(Mathf::DeltaAngle(commanded_, yaw), -10.0f, 10.0f);
         commanded_ += turn;
         Input({turn / yawGain_, 0}, std::fabs(Mathf::DeltaAngle(actual, yaw)) < 30.0f);
@@ -158,16 +160,18 @@ void LookAt(ScriptContext& ctx, const Walker& w, GameObject& target, const std::
     if (!steer.TurnTo(yaw, &pitch)) throw ScriptError("could not turn the view onto '" + name + "'");
 }
 
-// How far a point is, across the ground, from an object's box (from its middle when it has none).
-float Reach(const GameObject& o, Vector3 p) {
+// How far an eye over a standing spot is from an object's box (from its middle when it has none): an
+// arm's length means the walk may end there.
+float Reach(const GameObject& o, Vector3 feet) {
+    Vector3 eye = feet + Vector3{0, 1.6f, 0};
     for (auto* box : o.GetComponents<BoxCollider>()) {
         if (!box->enabled || box->isTrigger) continue;
-        Vector3 local = o.transform().InverseTransformPoint(p) - box->center;
+        Vector3 local = o.transform().InverseTransformPoint(eye) - box->center;
         Vector3 h = box->size * 0.5f;
         Vector3 nearest{std::clamp(local.x, -h.x, h.x), std::clamp(local.y, -h.y, h.y), std::clamp(local.z, -h.z, h.z)};
-        return Flat(o.transform().TransformPoint(nearest + box->center), p);
+        return (o.transform().TransformPoint(nearest + box->center) - eye).Magnitude();
     }
-    return Flat(WalkTarget(o), p);
+    return (WalkTarget(o) - eye).Magnitude();
 }
 
 struct Goal {
@@ -233,30 +237,48 @@ void WalkTo(const std::vector<std::string>& words, ScriptContext& ctx) {
             why = "nothing walkable around the player";
             continue;
         }
+        // Spots to end at: the walkable point nearest the object, and points round it; the way to a
+        // spot may stop short of it (the top of a bed, the far side of a door), and a way that ends
+        // within arm's length of the object, or inside the room asked for, will do.
+        auto* room = o->GetComponent<PlanRoom>();
+        std::vector<Vector3> spots;
         Vector3 on;
-        if (!mesh->NearestPoint(g.aim, {1.6f, 3.0f, 1.6f}, on)) {
+        if (mesh->NearestPoint(g.aim, {1.6f, 3.0f, 1.6f}, on)) spots.push_back(on);
+        if (!room)
+            for (float r : {0.7f, 1.1f})
+                for (int k = 0; k < 8; ++k) {
+                    float a = static_cast<float>(k) * kPi / 4;
+                    Vector3 round = g.aim + Vector3{std::cos(a) * r, -1.0f, std::sin(a) * r};
+                    if (mesh->NearestPoint(round, {0.3f, 1.2f, 0.3f}, on)) spots.push_back(on);
+                }
+        if (spots.empty()) {
             why = "'" + o->name + "' is nowhere near where the player can walk";
             continue;
         }
-        g.onMesh = on;
-        bool complete = false;
-        bool found = mesh->FindPath(feet, on, g.corners, complete) && !g.corners.empty();
-        // The walkable spot nearest an object may be out of the player's reach (the top of a bed, the
-        // far side of a door): a way that ends within arm's length of it, or inside the room asked
-        // for, will do.
-        if (found && !complete) {
-            Vector3 end = g.corners.back();
-            auto* room = o->GetComponent<PlanRoom>();
+        auto good = [&](Vector3 end) {
+            if (!room) return Reach(*o, end) < 1.2f;
             Vector3 inRoom = o->transform().InverseTransformPoint(end);
-            bool close = room ? (inRoom.x > 0.3f && inRoom.x < room->max.x - room->min.x - 0.3f && inRoom.z > 0.3f &&
-                                 inRoom.z < room->max.y - room->min.y - 0.3f)
-                              : Reach(*o, end) < 1.0f;
-            if (close) {
-                g.onMesh = end;
-                complete = true;
+            return inRoom.x > 0.3f && inRoom.x < room->max.x - room->min.x - 0.3f && inRoom.z > 0.3f &&
+                   inRoom.z < room->max.y - room->min.y - 0.3f && std::fabs(inRoom.y) < 0.6f;
+        };
+        bool found = false;
+        float shortest = 1e30f;
+        for (Vector3 spot : spots) {
+            std::vector<Vector3> corners;
+            bool complete = false;
+            if (!mesh->FindPath(feet, spot, corners, complete) || corners.empty()) continue;
+            if (!complete && !good(corners.back())) continue;
+            float length = 0;
+            Vector3 prev = feet;
+            for (Vector3 c : corners) length += (c - prev).Magnitude(), prev = c;
+            if (length < shortest) {
+                shortest = length;
+                g.corners = corners;
+                g.onMesh = corners.back();
+                found = true;
             }
         }
-        if (!found || !complete) {
+        if (!found) {
             why = "no way for the player from " + Here(feet) + " to '" + o->name + "' (a closed door?)";
             continue;
         }
@@ -276,16 +298,20 @@ void WalkTo(const std::vector<std::string>& words, ScriptContext& ctx) {
             // Well inside: a metre from the walls, or less in a small room.
             float wdt = r->max.x - r->min.x, dpt = r->max.y - r->min.y;
             float m = std::min(1.0f, 0.4f * std::min(wdt, dpt));
-            if (local.x > m && local.x < wdt - m && local.z > m && local.z < dpt - m) return true;
+            // On the room's own floor, not on a storey above or below it.
+            float sole = local.y + w.capsule->center.y - w.capsule->height * 0.5f;
+            if (local.x > m && local.x < wdt - m && local.z > m && local.z < dpt - m && std::fabs(sole) < 0.25f) return true;
         } else if ((w.camera->position() - best.aim).Magnitude() < kReach) {
             return true;
         }
-        return Flat(p, best.onMesh) < kCornerReached;
+        Vector3 sole = p + Vector3{0, w.capsule->center.y - w.capsule->height * 0.5f, 0};
+        return Flat(sole, best.onMesh) < kCornerReached && std::fabs(sole.y - best.onMesh.y) < 0.6f;
     };
 
     {
         Steering steer(ctx, w);
         steer.Calibrate(false);
+        const Vector3 start = w.player->transform().position();
         size_t next = 0;
         float lastDistance = 1e30f;
         long lastCheck = 0;
@@ -296,11 +322,24 @@ void WalkTo(const std::vector<std::string>& words, ScriptContext& ctx) {
                                   " frames (the player is at " + Here(w.player->transform().position()) + ")");
             Vector3 p = w.player->transform().position();
             while (next + 1 < best.corners.size() && Flat(p, best.corners[next]) < kCornerReached) ++next;
-            Vector3 c = best.corners[std::min(next, best.corners.size() - 1)];
+            // Aim a little ahead on the way rather than at its next corner, which pulls the walk
+            // back onto the line after every drift (on a stair an edge is never far).
+            Vector3 from = next == 0 ? start : best.corners[next - 1];
+            Vector3 to = best.corners[std::min(next, best.corners.size() - 1)];
+            Vector3 seg{to.x - from.x, 0, to.z - from.z};
+            float len = seg.Magnitude();
+            Vector3 c = to;
+            if (len > 1e-3f) {
+                Vector3 u = seg / len;
+                float along = std::clamp(Vector3::Dot(Vector3{p.x - from.x, 0, p.z - from.z}, u) + 0.6f, 0.0f, len);
+                c = from + u * along;
+            }
             steer.WalkFrame(std::atan2(c.x - p.x, c.z - p.z) * kRad2Deg);
-            // Walking into something that was not there when the way was found shows as no progress.
+            // Walking into something that was not there when the way was found shows as no progress
+            // along the way.
             if (frame - lastCheck >= 120) {
-                float d = Flat(w.player->transform().position(), best.onMesh);
+                float d = (to - p).Magnitude();
+                for (size_t k = next; k + 1 < best.corners.size(); ++k) d += (best.corners[k + 1] - best.corners[k]).Magnitude();
                 if (d > lastDistance - 0.2f)
                     throw ScriptError("stuck at " + Here(w.player->transform().position()) + " on the way to '" +
                                       best.object->name + "'");

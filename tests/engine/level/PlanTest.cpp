@@ -268,9 +268,13 @@ TEST_F(Cottage, EveryRoomIsClosedAboveItsDoorsAndWindows) {
             ASSERT_TRUE(Physics::Raycast(from, dir, hit, 50)) << "ray " << k << " escapes";
             EXPECT_LE(hit.distance, std::min(tx, tz) + 0.01f) << "ray " << k;
         }
-        // The floor and the ceiling are where the storey puts them.
+        // The floor and the ceiling are where the storey puts them, away from the stairwells.
         RaycastHit down, up;
         Vector3 mid = r.rect.Centre(r.floor + 1.2f) + Vector3{0.3f, 0, -0.3f};
+        for (const Stair& st : p.stairs) {
+            PlanRect well = st.Footprint();
+            if (well.Contains(mid.x, mid.z, 1.0f)) mid.z = well.z0 > r.rect.z0 + 1.5f ? r.rect.z0 + 0.5f : r.rect.z1 - 0.5f;
+        }
         ASSERT_TRUE(Physics::Raycast(mid, Vector3::down(), down, 5));
         EXPECT_NEAR(down.point.y, r.floor, 0.01f);
         if (r.hasCeiling && !p.stairs.empty()) {
@@ -406,14 +410,19 @@ TEST_F(Cottage, TheGroundStopsUnderTheHouseAndTheFenceKeepsThePlayerIn) {
 // The builder's boxes never share a face with another box facing the same way: two such faces would
 // flicker against each other in the picture.
 TEST(PlanGeometry, NoTwoVisibleFacesLieOnOneAnother) {
-    const Plan plan = ReadPlanFile(kData / "scenes" / "plans" / "cottage.yaml");
+    std::vector<fs::path> files{kData / "scenes" / "plans" / "cottage.yaml"};
+    for (const auto& e : fs::directory_iterator(fs::path(DUSK_SOURCE_ROOT) / "scenes" / "plans")) files.push_back(e.path());
+    for (const fs::path& file : files)
     for (bool exterior : {false, true}) {
-        SCOPED_TRACE(exterior ? "exterior only" : "whole house");
+        SCOPED_TRACE(file.filename().string() + (exterior ? ", exterior only" : ", whole plan"));
+        const Plan plan = ReadPlanFile(file);
         Geometry g = BuildGeometry(plan, exterior);
         std::vector<const Piece*> boxes;
         for (const Piece& p : g.pieces)
             if (p.visible && p.mesh == "box" && Quaternion::Angle(p.rotation, Quaternion::identity()) < 0.01f) boxes.push_back(&p);
-        ASSERT_GT(boxes.size(), 50u);
+        if (file == files.front()) {
+            ASSERT_GT(boxes.size(), 50u) << "the cottage has walls to compare";
+        }
         int fights = 0;
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j) {
