@@ -255,23 +255,34 @@ void WalkTo(const std::vector<std::string>& words, ScriptContext& ctx) {
             why = "'" + o->name + "' is nowhere near where the player can walk";
             continue;
         }
+        // Ending within a step of a spot this near keeps the object inside the look ray's 2 m even
+        // when it lies on the floor; straight above it the view could not tilt down far enough.
         auto good = [&](Vector3 end) {
-            if (!room) return Reach(*o, end) < 1.2f;
+            if (!room) {
+                Vector3 eye = end + Vector3{0, 1.6f, 0};
+                float flat = Flat(eye, g.aim), drop = eye.y - g.aim.y;
+                return Reach(*o, end) < 1.75f && std::atan2(drop, flat) * kRad2Deg < 70.0f;
+            }
             Vector3 inRoom = o->transform().InverseTransformPoint(end);
             return inRoom.x > 0.3f && inRoom.x < room->max.x - room->min.x - 0.3f && inRoom.z > 0.3f &&
                    inRoom.z < room->max.y - room->min.y - 0.3f && std::fabs(inRoom.y) < 0.6f;
         };
-        bool found = false;
+        // The shortest way to a spot within reach; failing that, the shortest complete one (the
+        // check after the walk then tells what was out of reach).
+        bool found = false, foundGood = false;
         float shortest = 1e30f;
         for (Vector3 spot : spots) {
             std::vector<Vector3> corners;
             bool complete = false;
             if (!mesh->FindPath(feet, spot, corners, complete) || corners.empty()) continue;
-            if (!complete && !good(corners.back())) continue;
+            bool reachable = good(corners.back());
+            if (!complete && !reachable) continue;
+            if (foundGood && !reachable) continue;
             float length = 0;
             Vector3 prev = feet;
             for (Vector3 c : corners) length += (c - prev).Magnitude(), prev = c;
-            if (length < shortest) {
+            if (length < shortest || (reachable && !foundGood)) {
+                foundGood = foundGood || reachable;
                 shortest = length;
                 g.corners = corners;
                 g.onMesh = corners.back();

@@ -8,6 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/level/Level.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
@@ -26,6 +27,7 @@ void RegisterEverything(engine::TypeRegistry& r) {
     engine::RegisterAudioTypes(r);
     engine::RegisterRenderTypes(r);
     engine::RegisterUiTypes(r);
+    engine::RegisterLevelTypes(r);
     Pomby::RegisterGameTypes(r);
 }
 
