@@ -157,7 +157,7 @@ struct RenderSystem::Impl {
         glGenVertexArrays(1, &emptyVao);
         uint8_t px[4] = {255, 255, 255, 255};
         white = MakeTexture(1, 1, px, false);
-        MakeSurfaceArray();
+        surfaceArray = MakeSurfaceArray();
         glGenVertexArrays(1, &particleVao);
         glGenBuffers(1, &particleVbo);
         glBindVertexArray(particleVao);
@@ -170,26 +170,6 @@ struct RenderSystem::Impl {
         Attrib(0, 2, 8, 0), Attrib(1, 2, 8, 2), Attrib(2, 4, 8, 4);
         glBindVertexArray(0);
         alive = true;
-    }
-
-    void MakeSurfaceArray() {
-        const int kinds = static_cast<int>(TextureKind::Image) - 1;  // Wood .. Asphalt
-        TextureImage first = GenerateTexture(TextureKind::Wood);
-        glGenTextures(1, &surfaceArray);
-        glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceArray);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, first.width, first.height, kinds, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
-        for (int layer = 0; layer < kinds; ++layer) {
-            TextureImage img = GenerateTexture(static_cast<TextureKind>(layer + 1), first.width);
-            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, img.width, img.height, 1, GL_RGBA,
-                            GL_UNSIGNED_BYTE, img.rgba.data());
-        }
-        glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
 
     void ReleaseCells() {

@@ -1,5 +1,9 @@
 #include "backends/desktop/GlUtil.h"
 
+#include <vector>
+
+#include "engine/render/TextureImage.h"
+
 namespace engine {
 
 GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool repeatMip) {
@@ -13,11 +17,48 @@ GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool repeatMip) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (repeatMip) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        TextureImage base;
+        base.width = w, base.height = h;
+        base.rgba.assign(rgba, rgba + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        GLint level = 0;
+        for (const TextureImage& m : MipChain(base))
+            glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, m.width, m.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         m.rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
+    return t;
+}
+
+GLuint MakeSurfaceArray() {
+    const int kinds = static_cast<int>(TextureKind::Image) - 1;
+    std::vector<TextureImage> layers;
+    for (int k = 1; k <= kinds; ++k) layers.push_back(GenerateTexture(static_cast<TextureKind>(k)));
+    std::vector<std::vector<TextureImage>> mips;
+    for (const TextureImage& l : layers) mips.push_back(MipChain(l));
+    GLuint t;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int levels = static_cast<int>(mips[0].size()) + 1;
+    for (int level = 0; level < levels; ++level) {
+        const TextureImage& first = level == 0 ? layers[0] : mips[0][static_cast<size_t>(level - 1)];
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RGBA8, first.width, first.height, kinds, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        for (int layer = 0; layer < kinds; ++layer) {
+            const TextureImage& img =
+                level == 0 ? layers[static_cast<size_t>(layer)] : mips[static_cast<size_t>(layer)][static_cast<size_t>(level - 1)];
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, img.width, img.height, 1, GL_RGBA,
+                            GL_UNSIGNED_BYTE, img.rgba.data());
+        }
+    }
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return t;
 }
 

@@ -11,6 +11,10 @@ namespace engine {
 // (pictures of the UI).
 GLuint MakeTexture(int width, int height, const uint8_t* rgba, bool repeatMip);
 
+// The procedural surfaces (Wood .. Asphalt) as the layers of one repeating, mipmapped array
+// texture, layer = kind - 1.
+GLuint MakeSurfaceArray();
+
 // A render target's texture (made again when `texture` is not 0): nearest or linear, clamped.
 void TargetTexture(GLuint& texture, GLenum internalFormat, GLenum format, GLenum type, int width, int height,
                    GLint filter);

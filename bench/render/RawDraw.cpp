@@ -107,24 +107,7 @@ void RawDraw::Build(const Scene& scene, const Camera& cam, int level, int window
     shadow_ = LoadProgram(shaderDir_, "shadow", "shadow");
     uint8_t px[4] = {255, 255, 255, 255};
     white_ = MakeTexture(1, 1, px, false);
-    {
-        const int kinds = static_cast<int>(TextureKind::Image) - 1;
-        glGenTextures(1, &surfaces_);
-        glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        for (int layer = 0; layer < kinds; ++layer) {
-            TextureImage img = GenerateTexture(static_cast<TextureKind>(layer + 1));
-            if (layer == 0)
-                glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, img.width, img.height, kinds, 0, GL_RGBA,
-                             GL_UNSIGNED_BYTE, nullptr);
-            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, img.width, img.height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                            img.rgba.data());
-        }
-        glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    }
+    surfaces_ = MakeSurfaceArray();
 
     const QualityLevel& q = QualitySettings::Level(level);
     winW_ = windowW, winH_ = windowH;

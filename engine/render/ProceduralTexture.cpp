@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -146,6 +147,32 @@ TextureImage GenerateTexture(TextureKind kind, int size) {
             p[0] = Byte(c.r), p[1] = Byte(c.g), p[2] = Byte(c.b), p[3] = 255;
         }
     return img;
+}
+
+std::vector<TextureImage> MipChain(const TextureImage& base) {
+    std::vector<TextureImage> out;
+    const TextureImage* from = &base;
+    while (from->width > 1 || from->height > 1) {
+        TextureImage next;
+        next.width = std::max(1, from->width / 2), next.height = std::max(1, from->height / 2);
+        next.rgba.resize(static_cast<size_t>(next.width) * static_cast<size_t>(next.height) * 4);
+        // A side already one texel wide stays so while the other halves.
+        const int sx = from->width > 1 ? 2 : 1, sy = from->height > 1 ? 2 : 1;
+        for (int y = 0; y < next.height; ++y)
+            for (int x = 0; x < next.width; ++x) {
+                uint8_t* p = next.Pixel(x, y);
+                for (int c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < sy; ++dy)
+                        for (int dx = 0; dx < sx; ++dx) sum += from->Pixel(x * sx + dx, y * sy + dy)[c];
+                    int n = sx * sy;
+                    p[c] = static_cast<uint8_t>((sum + n / 2) / n);
+                }
+            }
+        out.push_back(std::move(next));
+        from = &out.back();
+    }
+    return out;
 }
 
 }  // namespace engine

@@ -32,6 +32,12 @@ const char* TextureKindName(TextureKind kind);
 // The same kind always gives the same pixels.
 TextureImage GenerateTexture(TextureKind kind, int size = 128);
 
+// The smaller levels of a picture's mipmaps, each half the one before (rounded down, at least 1)
+// down to 1 x 1, every texel the mean of the up to four texels it covers. Made here rather than by
+// the GL: the software rasteriser compiles a shader for every kind of texture it makes mipmaps of,
+// which costs more at start than the averaging itself.
+std::vector<TextureImage> MipChain(const TextureImage& base);
+
 // PNG files, 8-bit RGBA. Return false and fill `error` on failure.
 bool ReadPng(const std::filesystem::path& file, TextureImage& out, std::string* error = nullptr);
 bool WritePng(const std::filesystem::path& file, const TextureImage& image, std::string* error = nullptr);

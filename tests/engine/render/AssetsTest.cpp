@@ -96,6 +96,38 @@ TEST(ProceduralTexture, PlasterTilesWithoutASeam) {
     EXPECT_LE(diff(127, 0), 3 * diff(63, 64) + 2 * t.height);
 }
 
+TEST(MipChain, HalvesDownToOneTexelAveragingWhatEachCovers) {
+    // 4 x 2: left half black, right half white, alpha 200 throughout.
+    TextureImage base;
+    base.width = 4, base.height = 2;
+    base.rgba.assign(4 * 2 * 4, 0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = base.Pixel(x, y);
+            p[0] = p[1] = p[2] = x >= 2 ? 255 : 0;
+            p[3] = 200;
+        }
+    std::vector<TextureImage> chain = MipChain(base);
+    ASSERT_EQ(chain.size(), 2u);  // 2 x 1, then 1 x 1
+    EXPECT_EQ(chain[0].width, 2);
+    EXPECT_EQ(chain[0].height, 1);
+    EXPECT_EQ(chain[0].Pixel(0, 0)[0], 0);
+    EXPECT_EQ(chain[0].Pixel(1, 0)[0], 255);
+    EXPECT_EQ(chain[0].Pixel(1, 0)[3], 200);
+    EXPECT_EQ(chain[1].width, 1);
+    EXPECT_EQ(chain[1].height, 1);
+    EXPECT_EQ(chain[1].Pixel(0, 0)[0], 128);  // the 1-texel-high level halves across only
+
+    // A surface's last level is its mean colour, within rounding.
+    TextureImage wood = GenerateTexture(TextureKind::Wood, 64);
+    std::vector<TextureImage> woodChain = MipChain(wood);
+    ASSERT_EQ(woodChain.size(), 6u);
+    long sum = 0;
+    for (size_t i = 0; i < wood.rgba.size(); i += 4) sum += wood.rgba[i];
+    EXPECT_NEAR(woodChain.back().Pixel(0, 0)[0], static_cast<double>(sum) / (64 * 64), 3.0);
+    EXPECT_TRUE(MipChain(woodChain.back()).empty());
+}
+
 TEST(MaterialDescription, ReadsKindColourAndGlow) {
     auto m = Material::FromDescription("wood #804020");
     EXPECT_EQ(m->texture, TextureKind::Wood);
