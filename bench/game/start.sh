@@ -3,29 +3,47 @@
 # first frame (and closed again, so each figure is an upper bound), pinned to two cores. Needs the
 # release build and xvfb-run.
 #
-#   bench/game/start.sh [SCENE] [RUNS]     SCENE a build number or a scene file (default the test house)
+#   bench/game/start.sh [SCENE] [RUNS] [PROGRAM...]
+#
+# SCENE is a build number or a scene file (default the test house). With more than one PROGRAM (other
+# builds of the game, e.g. an older one kept aside) their starts take turns in the same run, so the
+# figures compare side by side; the default is the release build. MESA_SHADER_CACHE_DISABLE=true
+# times a first start, before the driver has kept any compiled shaders.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bin=build/release/bin/duskhouse
-[ -x "$bin" ] || { echo "start.sh: build the release preset first ($bin is missing)" >&2; exit 2; }
 scene=${1:-scenes/test/house.yaml}
 runs=${2:-9}
+shift $(( $# < 2 ? $# : 2 ))
+programs=("$@")
+[ ${#programs[@]} -gt 0 ] || programs=("$PWD/build/release/bin/duskhouse")
+for p in "${programs[@]}"; do
+    [ -x "$p" ] || { echo "start.sh: $p is missing (build the release preset first)" >&2; exit 2; }
+done
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cat > "$work/run.sh" <<SCRIPT
-#!/usr/bin/env bash
-# One start that is not counted (files come into the page cache), then the counted ones.
-"$PWD/$bin" --scene "$scene" --frames 1 --prefs "$work/prefs.txt" >/dev/null 2>&1
-for i in \$(seq $runs); do
-    t0=\$(date +%s%N)
-    "$PWD/$bin" --scene "$scene" --frames 1 --prefs "$work/prefs.txt" >/dev/null 2>&1
-    t1=\$(date +%s%N)
-    echo \$(( (t1 - t0) / 1000000 ))
-done
-SCRIPT
+{
+    echo '#!/usr/bin/env bash'
+    echo "cd '$PWD'"
+    # One start of each that is not counted (files come into the page cache), then the counted ones.
+    for i in "${!programs[@]}"; do
+        echo "'${programs[$i]}' --data '$PWD' --scene '$scene' --frames 1 --prefs '$work/prefs$i.txt' >/dev/null 2>&1"
+    done
+    echo "for r in \$(seq $runs); do"
+    for i in "${!programs[@]}"; do
+        echo "  t0=\$(date +%s%N)"
+        echo "  '${programs[$i]}' --data '$PWD' --scene '$scene' --frames 1 --prefs '$work/prefs$i.txt' >/dev/null 2>&1"
+        echo "  t1=\$(date +%s%N)"
+        echo "  echo $i \$(( (t1 - t0) / 1000000 ))"
+    done
+    echo "done"
+} > "$work/run.sh"
 chmod +x "$work/run.sh"
-times=$(xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 0,1 "$work/run.sh" | sort -n)
+xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 0,1 "$work/run.sh" > "$work/times"
 echo "start to first frame and exit, ms, $runs runs on two cores, $scene:"
-echo "  $(echo $times)"
-echo "  min $(echo "$times" | head -1)  median $(echo "$times" | sed -n "$(( (runs + 1) / 2 ))p")"
+for i in "${!programs[@]}"; do
+    times=$(awk -v i="$i" '$1 == i { print $2 }' "$work/times" | sort -n)
+    echo "  ${programs[$i]}"
+    echo "    $(echo $times)"
+    echo "    min $(echo "$times" | head -1)  median $(echo "$times" | sed -n "$(( (runs + 1) / 2 ))p")"
+done
