@@ -15,12 +15,14 @@
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/render/Render.h"
 #include "backends/desktop/Desktop.h"
 #include "backends/openal/SoundDevice.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTypes.h"
 #include "game/ui/UiSprites.h"
+#include "game/core/BuildSettings.h"
 
 void RegisterModuleTypes(engine::TypeRegistry& r) {
     engine::RegisterPhysicsTypes(r);
@@ -32,6 +34,7 @@ void RegisterModuleTypes(engine::TypeRegistry& r) {
     engine::RegisterLevelTypes(r);
     engine::AddWalkingCommands();
     engine::AddUiScriptCommands();
+    engine::RegisterPlatformTypes(r);
     Pomby::RegisterGameTypes(r);
 }
 
@@ -77,6 +80,12 @@ void InstallModules(engine::Engine& engine, const ModuleOptions& options) {
     engine::Physics::IgnoreLayerCollision(Pomby::Layers::Player, Pomby::Layers::NotInteractWithPlayer);
     // Only a run with a window opens addresses on the desktop; headless runs record them.
     engine::Application::SetUrlOpener(options.headless ? nullptr : std::make_unique<engine::SpawnUrlOpener>());
+    // No vendor's advertisement or store SDK on the desktop: the game's own card and review prompt.
+    engine::PlatformServiceOptions platform;
+    platform.productName = Pomby::BuildSettings::productName;
+    platform.adTagline = "A lonely house. A night that does not end. Find the way out.";
+    platform.storeUrl = Pomby::BuildSettings::storeUrl;
+    engine::InstallPlatformServices(engine, platform);
 }
 
 namespace {

@@ -16,6 +16,7 @@ void RegisterGameTypes(engine::TypeRegistry& r) {
     RegisterGhostTypes(r);
     RegisterStoryTypes(r);
     RegisterGameUiTypes(r);
+    RegisterAdTypes(r);
 }
 
 }  // namespace Pomby

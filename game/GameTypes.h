@@ -18,5 +18,6 @@ void RegisterHouseTypes(engine::TypeRegistry& r);
 void RegisterGhostTypes(engine::TypeRegistry& r);
 void RegisterStoryTypes(engine::TypeRegistry& r);
 void RegisterGameUiTypes(engine::TypeRegistry& r);
+void RegisterAdTypes(engine::TypeRegistry& r);
 
 }  // namespace Pomby

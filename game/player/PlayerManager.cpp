@@ -96,10 +96,12 @@ void PlayerManager::Start() {
     if (calibrating || qsChecked) {
         if (loadingImage) loadingImage->enabled = true;
         if (loadingText) loadingText->enabled = true;
+        ShowCalibrationProgress(true);
     } else {
         qsChecked = true;
         if (loadingImage) loadingImage->enabled = false;
         if (loadingText) loadingText->enabled = false;
+        ShowCalibrationProgress(false);
         const int level = engine::PlayerPrefs::GetInt(PrefKeys::skevan_quality);
         if (engine::GameObject* o = scene().Find("DropdownQuality"))
             if (auto* dropdown = o->GetComponent<engine::Dropdown>()) dropdown->SetValue(level);
@@ -146,19 +148,6 @@ void PlayerManager::PrepareGame() {
     standing = true;
 }
 
-void PlayerManager::ApplyQualityLevel(int level) {
-    // Culling reaches further on the better levels.
-    static constexpr float kCullingMultiplier[engine::QualitySettings::kLevelCount] = {1.0f, 1.1f,  1.25f,
-                                                                                       1.5f, 1.75f, 2.0f};
-    if (level < 0 || level >= engine::QualitySettings::kLevelCount) return;
-    engine::QualitySettings::SetQualityLevel(level, true);
-    if (engine::GameObject* camObj = scene().FindWithTag("MainCamera"))
-        if (auto* culling = camObj->GetComponent<engine::LayerCulling>()) {
-            culling->SetDistanceMultiplier(kCullingMultiplier[level]);
-            culling->UpdateCulling();
-        }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Every frame
 
@@ -168,11 +157,6 @@ void PlayerManager::Update() {
     LockWheelStep();
     // The hold-to-unlock bar fills from the press of the unlock button until its release.
     if (unlocking) Unlocking();
-}
-
-void PlayerManager::CalibrationStep() {
-    // The frame-rate calibration of the first run steps through the quality levels here; it arrives
-    // with the calibration. Until then a scene that asks for it only shows the loading overlay.
 }
 
 void PlayerManager::TargetingStep() {

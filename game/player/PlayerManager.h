@@ -217,6 +217,24 @@ public:
     void ResetUnlockingProgress();
     int DoorUnlocked(int doorNo);
 
+    // Frame-rate calibration (PlayerCalibration.cpp). The level setters apply quality level 0 to 5
+    // with the camera's culling distances scaled to match; ApplyQualityLevel calls the setter of a
+    // level and ignores a value outside 0 to 5.
+    void SetQsFastest();
+    void SetQsFast();
+    void SetQsSimple();
+    void SetQsGood();
+    void SetQsBeautiful();
+    void SetQsFantastic();
+    void ApplyQualityLevel(int level);
+    // The average of the samples of the level measured last, over all slots.
+    int CalculateFps() const;
+    // Stores the best measured level that reaches optimalFps, else 0.
+    void SetQsAfterCalculation();
+    // Ends the calibration: result stored, calibration marked done, the store saved, the menu loaded.
+    void SetQuality();
+    void ActivateFpsCalculation();
+
     static void Describe(engine::TypeBuilder<PlayerManager>& t);
 
     // --- Shared steps of the target and action rows ---
@@ -239,8 +257,11 @@ private:
     void TargetingStep();
     void LockWheelStep();
 
-    void ApplyQualityLevel(int level);
     void DoorUnlockedOp(int doorNo) { DoorUnlocked(doorNo); }  // for bindings: they return nothing
+    // The calibration's level steps and sampling, and its progress on the loading overlay.
+    void CalibrationLevelSteps();
+    void CalibrationSample();
+    void ShowCalibrationProgress(bool shown);
 };
 
 }  // namespace Pomby

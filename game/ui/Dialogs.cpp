@@ -81,4 +81,17 @@ void SetInteractable(engine::Scene& scene, std::span<const char* const> widgets,
             for (engine::Selectable* s : o->GetComponents<engine::Selectable>()) s->interactable = interactable;
 }
 
+void SetCanvasLive(engine::GameObject* canvas, bool live) {
+    if (!canvas) return;
+    if (auto* c = canvas->GetComponent<engine::Canvas>()) c->enabled = live;
+    if (auto* c = canvas->GetComponent<engine::CanvasScaler>()) c->enabled = live;
+    if (auto* c = canvas->GetComponent<engine::GraphicRaycaster>()) c->enabled = live;
+}
+
+bool CanvasLive(const engine::GameObject* canvas) {
+    if (!canvas) return false;
+    auto* c = canvas->GetComponent<engine::Canvas>();
+    return c && c->enabled;
+}
+
 }  // namespace Pomby::Dialogs

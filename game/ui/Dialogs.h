@@ -16,8 +16,9 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+class GameObject;
 class Scene;
-}
+}  // namespace engine
 
 namespace Pomby::Dialogs {
 
@@ -56,5 +57,10 @@ void Highlight(engine::Scene& scene, std::span<const char* const> buttons, int s
                engine::Color highlighted = kButtonColorHighlighted);
 // Makes the named widgets (any input widget) interactable or not.
 void SetInteractable(engine::Scene& scene, std::span<const char* const> widgets, bool interactable);
+
+// A screen of its own (the task view, the key pad) is a canvas that is live when it draws, scales
+// and takes input; switching it switches those three components.
+void SetCanvasLive(engine::GameObject* canvas, bool live);
+bool CanvasLive(const engine::GameObject* canvas);
 
 }  // namespace Pomby::Dialogs

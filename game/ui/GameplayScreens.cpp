@@ -30,18 +30,8 @@ void SetEnabled(engine::GameObject* o, bool on) {
     if (auto* c = o->GetComponent<T>()) c->enabled = on;
 }
 
-// A canvas is live when it draws, scales and takes input.
-void SetCanvasLive(engine::GameObject* canvas, bool on) {
-    SetEnabled<engine::Canvas>(canvas, on);
-    SetEnabled<engine::CanvasScaler>(canvas, on);
-    SetEnabled<engine::GraphicRaycaster>(canvas, on);
-}
-
-bool CanvasLive(const engine::GameObject* canvas) {
-    if (!canvas) return false;
-    auto* c = canvas->GetComponent<engine::Canvas>();
-    return c && c->enabled;
-}
+using Dialogs::CanvasLive;
+using Dialogs::SetCanvasLive;
 
 // The head-up display's canvas stops drawing and taking input; its scaler stays on.
 void SetHudShown(engine::Scene& s, bool on) {

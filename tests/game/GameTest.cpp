@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/render/Screen.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTypes.h"
 
@@ -28,6 +29,7 @@ void RegisterEverything(engine::TypeRegistry& r) {
     engine::RegisterRenderTypes(r);
     engine::RegisterUiTypes(r);
     engine::RegisterLevelTypes(r);
+    engine::RegisterPlatformTypes(r);
     Pomby::RegisterGameTypes(r);
 }
 

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The first start's graphics test on a chapter scene in a real window, as a player's first run does
+# it: the game measures the quality levels and stores one. Then each level is timed on the same
+# scene, so the figures show whether the level picked really draws at 30 frames a second or more.
+#
+#   bench/game/calibration.sh [SCENE]      (default scenes/test/house.yaml)
+#
+# Needs the release build (cmake --preset release && cmake --build --preset release) and xvfb-run.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bin=build/release/bin/duskhouse
+[ -x "$bin" ] || { echo "calibration.sh: build the release preset first ($bin is missing)" >&2; exit 2; }
+scene=${1:-scenes/test/house.yaml}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+xvfb() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
+
+# The graphics test: a fresh store, the scene in a window until the result is saved.
+xvfb sh -c '
+  "$0" --scene "$1" --prefs "$2/prefs.txt" >/dev/null 2>&1 &
+  game=$!
+  start=$(date +%s)
+  until grep -q "\"skevan_QualityTested\" 1" "$2/prefs.txt" 2>/dev/null; do
+    sleep 0.5
+    if [ $(( $(date +%s) - start )) -gt 300 ]; then echo "no result after 300 s" >&2; kill $game; exit 1; fi
+  done
+  echo "graphics test took $(( $(date +%s) - start )) s"
+  kill $game; wait $game 2>/dev/null || true
+' "$bin" "$scene" "$work"
+picked=$(sed -n 's/^int "skevan_quality" \([0-9]*\)$/\1/p' "$work/prefs.txt")
+echo "picked level $picked"
+
+# Each level timed: a short and a long run, so start-up and loading cancel out.
+names=(Fastest Fast Simple Good Beautiful Fantastic)
+printf '%-6s %-10s %8s\n' level name fps
+for level in 0 1 2 3 4 5; do
+  cat >"$work/set.txt" <<SCRIPT
+set pref int skevan_firstTime 1
+set pref int skevan_QualityTested 1
+set pref int skevan_quality $level
+SCRIPT
+  rm -f "$work/level.txt"
+  "$bin" --headless --scene "$scene" --prefs "$work/level.txt" --script "$work/set.txt" >/dev/null 2>&1
+  t() {
+    local s e
+    s=$(date +%s.%N)
+    xvfb "$bin" --scene "$scene" --prefs "$work/level.txt" --frames "$1" >/dev/null 2>&1
+    e=$(date +%s.%N)
+    awk -v s="$s" -v e="$e" 'BEGIN { print e - s }'
+  }
+  short=$(t 60)
+  long=$(t 360)
+  fps=$(awk -v a="$short" -v b="$long" 'BEGIN { print 300 / (b - a) }')
+  mark=""
+  [ "$level" = "$picked" ] && mark="  <- picked"
+  printf '%-6s %-10s %8.1f%s\n' "$level" "${names[$level]}" "$fps" "$mark"
+done
