@@ -31,6 +31,7 @@ constexpr std::array<const char*, engine::QualitySettings::kLevelCount> kLevelNa
 
 // The optional progress elements of the loading overlay.
 constexpr const char* kProgressBar = "CalibrationProgress";
+constexpr const char* kProgressFrame = "CalibrationProgressFrame";
 constexpr const char* kProgressText = "CalibrationLevelText";
 // Good, Beautiful, Fantastic, Simple and Fast: the most levels one calibration measures.
 constexpr int kMeasuredLevels = 5;
@@ -188,6 +189,8 @@ void PlayerManager::ShowCalibrationProgress(bool shown) {
     auto* text = line ? line->GetComponent<engine::Text>() : nullptr;
     if (image) image->enabled = shown;
     if (text) text->enabled = shown;
+    if (engine::GameObject* frame = s.Find(kProgressFrame))
+        if (auto* frameImage = frame->GetComponent<engine::Image>()) frameImage->enabled = shown;
     if (!shown) return;
 
     const int done = (qsGoodChecked ? 1 : 0) + (qsBeautifulChecked ? 1 : 0) + (qsFantasticChecked ? 1 : 0) +
