@@ -34,8 +34,12 @@ std::optional<int> Age::ParseYear(const std::string& text) {
     size_t begin = 0, end = text.size();
     while (begin < end && isSpace(text[begin])) ++begin;
     while (end > begin && isSpace(text[end - 1])) --end;
-    if (begin < end && text[begin] == '+') ++begin;  // from_chars takes a minus sign only
-    if (begin == end || text[begin] == '+') return std::nullopt;
+    // One sign at most; from_chars takes a minus sign itself, a plus sign not at all.
+    if (begin < end && text[begin] == '+') {
+        ++begin;
+        if (begin == end || !std::isdigit(static_cast<unsigned char>(text[begin]))) return std::nullopt;
+    }
+    if (begin == end) return std::nullopt;
     int value = 0;
     const char* first = text.data() + begin;
     const char* last = text.data() + end;
