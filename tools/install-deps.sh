@@ -12,7 +12,7 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev fonts-noto-core fonts-noto-cjk
   libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth glslang-tools libx11-dev
+  xvfb xauth glslang-tools libx11-dev xdotool
   dpkg-dev file desktop-file-utils groff-base librsvg2-bin
 )
 

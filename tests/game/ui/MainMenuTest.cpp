@@ -256,6 +256,42 @@ TEST_F(MainMenuTest, TheQualitySettersStoreTheLevelAndSwitchTheFogAtGood) {
     }
 }
 
+// The whole first run on the shipped scenes: the menu, chapter 1 measuring behind the overlay with
+// the sound off, and the menu again with the birth-year question.
+TEST_F(MainMenuTest, TheFirstRunMeasuresInChapterOneAndComesBackToTheBirthYear) {
+    LocaleGuard locale;
+    locale.Set("LANG", "es_ES.UTF-8");
+    for (const auto& [rate, level] : std::vector<std::pair<float, int>>{{60.0f, 5}, {25.0f, 0}}) {
+        SCOPED_TRACE(std::to_string(rate) + " frames a second");
+        PlayerPrefs::DeleteAll();
+        Menu();
+        ASSERT_EQ(scene().buildIndex(), Pomby::Scenes::Chapter1);
+        EXPECT_EQ(PlayerPrefs::GetString(Keys::skevan_language), "es");
+        Step(1, 1.0f / rate);
+        EXPECT_TRUE(Shown("DialogLoading"));
+        EXPECT_TRUE(Shown("TextLoading"));
+        EXPECT_TRUE(Shown("CalibrationProgress"));
+        int frames = 0, heard = 0;
+        while (scene().buildIndex() == Pomby::Scenes::Chapter1 && frames < 10000) {
+            Step(1, 1.0f / rate);
+            if (engine::AudioListener::volume() != 0.0f && scene().buildIndex() == Pomby::Scenes::Chapter1) ++heard;
+            ++frames;
+        }
+        EXPECT_EQ(heard, 0) << "muted while measuring";
+        ASSERT_EQ(scene().buildIndex(), Pomby::Scenes::MainMenu);
+        Step(1, 1.0f / rate);  // the menu starts
+        EXPECT_EQ(PlayerPrefs::GetInt(Keys::skevan_QualityTested), 1);
+        EXPECT_EQ(PlayerPrefs::GetInt(Keys::skevan_quality), level);
+        EXPECT_EQ(QualitySettings::GetQualityLevel(), level);
+        EXPECT_FALSE(Shown("DialogLoading"));
+        EXPECT_TRUE(Shown("AgeDialog"));
+        EXPECT_EQ(TextOf("AgeQuestion"), Get<MenuTranslate>("Internal")->ageQuestionText);
+        EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
+        EXPECT_FALSE(Get<engine::Button>("ButtonContinueGame")->enabled);
+        EXPECT_EQ(TextOf("batteryUICountText"), "0");
+    }
+}
+
 // ---- Leaving the menu ----
 
 TEST_F(MainMenuTest, NewGameResetsTheBatteriesAndMarksTheStartPlayDoesNeitherContinueGoesBack) {

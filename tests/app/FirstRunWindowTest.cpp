@@ -1,0 +1,188 @@
+// The first run in a real window, driven by real input as a player would: the game opens on the menu
+// with no preferences, goes to chapter 1 and shows the graphics test's overlay, comes back to the menu
+// and asks for the year of birth; the year is typed and confirmed with Enter, the consent question is
+// answered with a click, and the game is quitted from its quit dialog. The mouse and the keyboard go
+// through xdotool to the X server, and the pictures are read back from it.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "RunGame.h"
+
+// Xlib's macros (None, Bool, Status...) would clash with the headers above, so it comes last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";  // the X library's allocations, kept for the process, are not ours
+}
+
+namespace {
+
+using gametest::GameRun;
+using gametest::Scratch;
+using namespace std::chrono_literals;
+
+struct Closer {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+// Runs xdotool with these arguments and waits for it.
+bool Xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"xdotool"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "xdotool", &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool HaveXdotool() {
+    return Xdotool({"version"});
+}
+
+unsigned long WindowPid(Display* d, Window w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    unsigned long pid = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 1)
+        pid = *reinterpret_cast<const unsigned long*>(data);
+    if (data) XFree(data);
+    return pid;
+}
+
+// The game's top-level window: the one whose _NET_WM_PID is the game's process.
+Window FindWindowOf(Display* d, pid_t pid) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    Window found = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return 0;
+    for (unsigned int i = 0; i < n && !found; ++i)
+        if (WindowPid(d, children[i]) == static_cast<unsigned long>(pid)) found = children[i];
+    if (children) XFree(children);
+    return found;
+}
+
+// How many pixels of a rectangle of the window (origin top left) pass a colour test.
+int CountPixels(Display* d, Window w, int x, int y, int width, int height,
+                const std::function<bool(int, int, int)>& test) {
+    XImage* image = XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                              ZPixmap);
+    if (!image) return -1;
+    int n = 0;
+    for (int j = 0; j < height; j += 2)
+        for (int i = 0; i < width; i += 2) {
+            const unsigned long p = XGetPixel(image, i, j);
+            const int r = static_cast<int>((p >> 16) & 0xff), g = static_cast<int>((p >> 8) & 0xff),
+                      b = static_cast<int>(p & 0xff);
+            if (test(r, g, b)) ++n;
+        }
+    XDestroyImage(image);
+    return n;
+}
+
+// Waits until the condition holds or the time is up.
+bool WaitFor(std::chrono::seconds limit, const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(250ms);
+    }
+    return condition();
+}
+
+bool Contains(const std::filesystem::path& file, const std::string& text) {
+    return gametest::ReadAll(file).find(text) != std::string::npos;
+}
+
+TEST(FirstRunWindow, ShowsTheGraphicsTestAndReturnsToTheMenuForTheBirthYear) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (the suite runs under xvfb-run)";
+    if (!HaveXdotool()) GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+    Scratch scratch("first-run-window");
+    const std::filesystem::path prefs = scratch / "prefs.txt";
+
+    bool sawOverlay = false, calibrated = false, sawMenu = false, typed = false;
+    const GameRun run = gametest::RunGameWith(
+        {"--prefs", prefs.string()},
+        {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"ALSOFT_DRIVERS", ""}},
+        scratch.path(), [&](pid_t pid) {
+            std::unique_ptr<Display, Closer> display(XOpenDisplay(nullptr));
+            if (!display) return;
+            Display* d = display.get();
+            Window w = 0;
+            WaitFor(60s, [&] { return (w = FindWindowOf(d, pid)) != 0; });
+            if (!w) {
+                kill(pid, SIGTERM);
+                return;
+            }
+            const std::string id = std::to_string(w);
+            // The graphics test's bar, under the LOADING line, fills in orange on black.
+            sawOverlay = WaitFor(60s, [&] {
+                return CountPixels(d, w, 330, 386, 620, 28, [](int r, int g, int b) {
+                           return r > 180 && g > 120 && g < 200 && b < 120;
+                       }) > 0 &&
+                       CountPixels(d, w, 0, 0, 1280, 250, [](int r, int g, int b) { return r + g + b > 60; }) == 0;
+            });
+            // Saved when the measuring ends, just before the menu is loaded again.
+            calibrated = WaitFor(180s, [&] { return Contains(prefs, "\"skevan_QualityTested\" 1"); });
+            // The menu's title, warm on the night picture at the top left.
+            sawMenu = WaitFor(60s, [&] {
+                return CountPixels(d, w, 60, 40, 600, 110, [](int r, int g, int b) {
+                           return r > 180 && g > 130 && r - b > 50;
+                       }) > 200;
+            });
+            if (calibrated && sawMenu) {
+                std::this_thread::sleep_for(1s);
+                // Into the year field, the year, Enter; then yes to the consent question.
+                typed = Xdotool({"mousemove", "--window", id, "640", "350", "click", "1"}) &&
+                        Xdotool({"type", "--delay", "60", "1990"}) &&
+                        Xdotool({"key", "Return"});
+                std::this_thread::sleep_for(1s);
+                Xdotool({"mousemove", "--window", id, "640", "520", "click", "1"});
+                std::this_thread::sleep_for(1s);
+                // Esc asks whether to quit; the dialog's yes quits.
+                Xdotool({"key", "Escape"});
+                std::this_thread::sleep_for(1s);
+                Xdotool({"mousemove", "--window", id, "740", "440", "click", "1"});
+            }
+            if (!WaitFor(30s, [&] { return kill(pid, 0) != 0 || waitpid(pid, nullptr, WNOHANG) == pid; })) {
+                kill(pid, SIGTERM);
+            }
+        });
+    EXPECT_TRUE(sawOverlay) << "no graphics-test overlay in chapter 1";
+    EXPECT_TRUE(calibrated) << gametest::ReadAll(prefs);
+    EXPECT_TRUE(sawMenu) << "no menu after the graphics test";
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string saved = gametest::ReadAll(prefs);
+    EXPECT_NE(saved.find("\"skevan_max_ad_content_rating\" \"MA\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"skevan_npa\" 0"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"skevan_language\" \"en\""), std::string::npos) << saved;
+}
+
+}  // namespace
