@@ -30,6 +30,15 @@ const char* SetOptionLanguage::CodeForItem(int index) {
     return kDropdownLanguages[static_cast<size_t>(index)];
 }
 
+void SetOptionLanguage::Start() {
+    auto* dropdown = GetComponent<engine::Dropdown>();
+    if (!dropdown) return;
+    const std::string code = PlayerPrefs::GetString(Keys::skevan_language);
+    for (size_t i = 0; i < kDropdownLanguages.size(); ++i)
+        if (code == kDropdownLanguages[i] || (code.empty() && i == 0))
+            dropdown->SetValueWithoutNotify(static_cast<int>(i));
+}
+
 void SetOptionLanguage::ValueChange() {
     auto* dropdown = GetComponent<engine::Dropdown>();
     if (!dropdown) return;
@@ -41,6 +50,13 @@ void SetOptionLanguage::ValueChange() {
 
 void SetOptionLanguage::Describe(engine::TypeBuilder<SetOptionLanguage>& t) {
     t.Op("ValueChange", &SetOptionLanguage::ValueChange);
+}
+
+void SetOptionQuality::Start() {
+    auto* dropdown = GetComponent<engine::Dropdown>();
+    const int level =
+        Calibrated() ? PlayerPrefs::GetInt(Keys::skevan_quality) : engine::QualitySettings::GetQualityLevel();
+    if (dropdown && level >= 0 && level < engine::QualitySettings::kLevelCount) dropdown->SetValueWithoutNotify(level);
 }
 
 // The fog is left as it is: only the menu's quality buttons switch it.
@@ -70,6 +86,15 @@ std::optional<SetOptionResolution::Size> SetOptionResolution::Parse(const std::s
     const auto height = number(option.data() + x + 1, option.data() + option.size());
     if (!width || !height) return std::nullopt;
     return Size{*width, *height};
+}
+
+void SetOptionResolution::Start() {
+    auto* dropdown = GetComponent<engine::Dropdown>();
+    if (!dropdown) return;
+    for (size_t i = 0; i < dropdown->options.size(); ++i)
+        if (const auto size = Parse(dropdown->options[i]);
+            size && size->width == engine::Screen::width() && size->height == engine::Screen::height())
+            dropdown->SetValueWithoutNotify(static_cast<int>(i));
 }
 
 // An option that names no size is a mistake of the scene; it changes nothing.

@@ -12,6 +12,8 @@
 // The menu's language: the seven languages of the dropdown, English for any other item.
 class SetOptionLanguage : public engine::Component {
 public:
+    // Shows the stored language when the list has it, without applying anything.
+    void Start() override;
     void ValueChange();
     static const char* CodeForItem(int index);
     static void Describe(engine::TypeBuilder<SetOptionLanguage>& t);
@@ -20,6 +22,8 @@ public:
 // The graphics quality level, applied at once; stored only once the first calibration has finished.
 class SetOptionQuality : public engine::Component {
 public:
+    // Shows the level in effect, without applying anything.
+    void Start() override;
     void ValueChange();
     static void Describe(engine::TypeBuilder<SetOptionQuality>& t);
 };
@@ -30,6 +34,8 @@ public:
     struct Size {
         int width = 0, height = 0;
     };
+    // Shows the resolution in effect when the list has it, without applying anything.
+    void Start() override;
     void ValueChange();
     // Nothing for a text without a positive number on both sides of its first "x".
     static std::optional<Size> Parse(const std::string& option);

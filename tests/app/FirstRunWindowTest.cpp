@@ -126,7 +126,8 @@ TEST(FirstRunWindow, ShowsTheGraphicsTestAndReturnsToTheMenuForTheBirthYear) {
     Scratch scratch("first-run-window");
     const std::filesystem::path prefs = scratch / "prefs.txt";
 
-    bool sawOverlay = false, calibrated = false, sawMenu = false, typed = false;
+    bool sawOverlay = false, calibrated = false, sawMenu = false, typed = false, askedConsent = false,
+         answered = false;
     const GameRun run = gametest::RunGameWith(
         {"--prefs", prefs.string()},
         {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"ALSOFT_DRIVERS", ""}},
@@ -156,19 +157,37 @@ TEST(FirstRunWindow, ShowsTheGraphicsTestAndReturnsToTheMenuForTheBirthYear) {
                            return r > 180 && g > 130 && r - b > 50;
                        }) > 200;
             });
+            // A press held over a few frames, however slowly the game draws under load.
+            auto click = [&](int x, int y) {
+                const bool ok = Xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y)}) &&
+                                Xdotool({"mousedown", "1"});
+                std::this_thread::sleep_for(300ms);
+                return Xdotool({"mouseup", "1"}) && ok;
+            };
+            auto key = [&](const char* name) {
+                const bool ok = Xdotool({"keydown", name});
+                std::this_thread::sleep_for(300ms);
+                return Xdotool({"keyup", name}) && ok;
+            };
+            // The title is covered by the consent question's panel and shows again when it closes.
+            auto titleShown = [&] {
+                return CountPixels(d, w, 60, 40, 600, 110, [](int r, int g, int b) {
+                           return r > 180 && g > 130 && r - b > 50;
+                       }) > 200;
+            };
+            // The quit dialog's yes button, light where the night picture is dark.
+            auto quitShown = [&] {
+                return CountPixels(d, w, 712, 412, 56, 56, [](int r, int g, int b) { return r + g + b > 450; }) > 20;
+            };
             if (calibrated && sawMenu) {
-                std::this_thread::sleep_for(1s);
-                // Into the year field, the year, Enter; then yes to the consent question.
-                typed = Xdotool({"mousemove", "--window", id, "640", "350", "click", "1"}) &&
-                        Xdotool({"type", "--delay", "60", "1990"}) &&
-                        Xdotool({"key", "Return"});
-                std::this_thread::sleep_for(1s);
-                Xdotool({"mousemove", "--window", id, "640", "520", "click", "1"});
-                std::this_thread::sleep_for(1s);
+                // Into the year field, the year, Enter: the consent question covers the title.
+                typed = click(640, 350) && Xdotool({"type", "--delay", "120", "1990"}) && key("Return");
+                askedConsent = WaitFor(30s, [&] { return !titleShown(); });
+                // Yes to it: the question closes.
+                if (askedConsent) answered = click(640, 520) && WaitFor(30s, titleShown);
                 // Esc asks whether to quit; the dialog's yes quits.
-                Xdotool({"key", "Escape"});
-                std::this_thread::sleep_for(1s);
-                Xdotool({"mousemove", "--window", id, "740", "440", "click", "1"});
+                key("Escape");
+                if (WaitFor(30s, quitShown)) click(740, 440);
             }
             if (!WaitFor(30s, [&] { return kill(pid, 0) != 0 || waitpid(pid, nullptr, WNOHANG) == pid; })) {
                 kill(pid, SIGTERM);
@@ -178,6 +197,8 @@ TEST(FirstRunWindow, ShowsTheGraphicsTestAndReturnsToTheMenuForTheBirthYear) {
     EXPECT_TRUE(calibrated) << gametest::ReadAll(prefs);
     EXPECT_TRUE(sawMenu) << "no menu after the graphics test";
     EXPECT_TRUE(typed);
+    EXPECT_TRUE(askedConsent) << "no consent question after the year was confirmed";
+    EXPECT_TRUE(answered) << "the consent question did not close on yes";
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string saved = gametest::ReadAll(prefs);
     EXPECT_NE(saved.find("\"skevan_max_ad_content_rating\" \"MA\""), std::string::npos) << saved;

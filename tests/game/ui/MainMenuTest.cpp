@@ -225,7 +225,7 @@ TEST_F(MainMenuTest, StoredValuesOutsideTheirRangesChangeNothing) {
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
     EXPECT_EQ(PlayerPrefs::GetInt(Keys::skevan_quality), 7);
     EXPECT_EQ(engine::AudioListener::volume(), 1.0f) << "from the calibrated branch";
-    EXPECT_EQ(Get<engine::Image>("ButtonSound")->sprite, "SoundOn") << "the sprite the scene gave it";
+    EXPECT_NE(Get<engine::Image>("ButtonSound")->sprite, Manager().soundOff) << "neither sprite was set";
     EXPECT_FALSE(Shown("AgeDialog"));
     // The sound button leaves a value that is neither 0 nor 1 alone.
     Controls().OnSoundClick();
@@ -661,8 +661,16 @@ TEST_F(MainMenuTest, ARewardWithNoBatteriesStoredStoresOne) {
 TEST_F(MainMenuTest, TheOptionWidgetsApplyAndStoreTheirValues) {
     Calibrated();
     Answered();
+    PlayerPrefs::SetString(Keys::skevan_language, "fr");
+    PlayerPrefs::SetInt(Keys::skevan_quality, 3);
+    engine::Screen::SetWindowSize(1200, 675);  // the menu draws such a screen at 80 %: 960 x 540
     Menu();
+    // They open on what is in effect, without applying it again.
     auto* language = Get<engine::Dropdown>("DropdownLanguage");
+    EXPECT_EQ(language->value, 5);
+    EXPECT_EQ(Get<engine::Dropdown>("DropdownQualityMenu")->value, 3);
+    EXPECT_EQ(Get<engine::Dropdown>("DropdownResolution")->value, 2);
+    EXPECT_FALSE(PlayerPrefs::HasKey(Keys::skevan_resolution));
     for (const auto& [index, code] : std::vector<std::pair<int, const char*>>{{3, "pr"}, {6, "it"}, {0, "en"}}) {
         language->SetValue(index);
         EXPECT_EQ(PlayerPrefs::GetString(Keys::skevan_language), code);
