@@ -374,7 +374,7 @@ bool GeneralMenuControls::CloseTopmost() {
     return false;
 }
 
-void GeneralMenuControls::Update() {
+void GeneralMenuControls::LateUpdate() {
     // Only the hub's component listens; a card of the platform's own takes the keys while it is up.
     if (gameObject().tag != kInternal) return;
     if (engine::Advertising::Service().showingFullScreen() || engine::Review::Service().showingPrompt()) return;

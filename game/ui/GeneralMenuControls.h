@@ -19,7 +19,9 @@ public:
     std::string fbLink, twitterLink, devUrl, appUrl, privacyPolicyLink;
 
     GeneralMenuControls();
-    void Update() override;
+    // The keys, after the interface has taken this frame's typing: a year typed and confirmed in the
+    // same frame is confirmed as typed.
+    void LateUpdate() override;
 
     // --- Buttons ---
     void OnClickNewGame();

@@ -181,7 +181,9 @@ TEST(FirstRunWindow, ShowsTheGraphicsTestAndReturnsToTheMenuForTheBirthYear) {
             };
             if (calibrated && sawMenu) {
                 // Into the year field, the year, Enter: the consent question covers the title.
-                typed = click(640, 350) && Xdotool({"type", "--delay", "120", "1990"}) && key("Return");
+                typed = click(640, 350);
+                std::this_thread::sleep_for(500ms);
+                typed = typed && Xdotool({"type", "--delay", "120", "1990"}) && key("Return");
                 askedConsent = WaitFor(30s, [&] { return !titleShown(); });
                 // Yes to it: the question closes.
                 if (askedConsent) answered = click(640, 520) && WaitFor(30s, titleShown);

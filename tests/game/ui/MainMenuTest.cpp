@@ -541,6 +541,33 @@ TEST_F(MainMenuTest, TheYearIsTakenFromTheLocalClockAndEnterConfirmsIt) {
     EXPECT_TRUE(Shown("AgeDialog"));
 }
 
+TEST_F(MainMenuTest, AYearTypedAndConfirmedWithEnterInOneFrameIsConfirmedAsTyped) {
+    engine::UiSystem& ui = engine::InstallUi(engine_);
+    Calibrated();
+    Menu();
+    // A click into the field, as the mouse gives it.
+    const engine::Rect field = Get<engine::RectTransform>("InputFieldYear")->GetScreenRect();
+    engine::InputState& input = engine_.input();
+    input.mousePosition = {field.x + field.width / 2, field.y + field.height / 2};
+    input.mouseButton = input.mouseButtonDown = true;
+    Step(1, kFrame);
+    input.BeginFrame();
+    input.mouseButton = false;
+    input.mouseButtonUp = true;
+    Step(1, kFrame);
+    input.BeginFrame();
+    ASSERT_EQ(ui.focusedField(), Get<engine::InputField>("InputFieldYear"));
+    // A slow frame: the typing and Enter arrive together.
+    input.textTyped = std::to_string(engine::LocalYear() - 40);
+    input.PressKey("Return");
+    Step(1, kFrame);
+    input.ReleaseKey("Return");
+    input.BeginFrame();
+    EXPECT_FALSE(Shown("DialogInvalidYear"));
+    EXPECT_EQ(PlayerPrefs::GetString(Keys::skevan_max_ad_content_rating), "MA");
+    EXPECT_TRUE(Shown("EuConsentDialog"));
+}
+
 TEST_F(MainMenuTest, TheConsentAnswersStoreNpaAndLeaveTheUnderAgeTagAlone) {
     for (const char* button : {"EuConsentYesButton", "EuConsentNoButton", "Escape"}) {
         SCOPED_TRACE(button);
