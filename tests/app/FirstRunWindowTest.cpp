@@ -88,9 +88,20 @@ Window FindWindowOf(Display* d, pid_t pid) {
     return found;
 }
 
-// How many pixels of a rectangle of the window (origin top left) pass a colour test.
+// A window that is not mapped yet, or has gone, makes a request fail: the test reads that as nothing
+// seen rather than letting Xlib end the process.
+int IgnoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// How many pixels of a rectangle of the window (origin top left) pass a colour test; -1 while the
+// window does not show the whole rectangle.
 int CountPixels(Display* d, Window w, int x, int y, int width, int height,
                 const std::function<bool(int, int, int)>& test) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || x + width > a.width ||
+        y + height > a.height)
+        return -1;
     XImage* image = XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
                               ZPixmap);
     if (!image) return -1;
@@ -135,6 +146,7 @@ TEST(FirstRunWindow, ShowsTheGraphicsTestAndReturnsToTheMenuForTheBirthYear) {
             std::unique_ptr<Display, Closer> display(XOpenDisplay(nullptr));
             if (!display) return;
             Display* d = display.get();
+            XSetErrorHandler(IgnoreXErrors);
             Window w = 0;
             WaitFor(60s, [&] { return (w = FindWindowOf(d, pid)) != 0; });
             if (!w) {
@@ -159,6 +171,7 @@ TEST(FirstRunWindow, ShowsTheGraphicsTestAndReturnsToTheMenuForTheBirthYear) {
             });
             // A press held over a few frames, however slowly the game draws under load.
             auto click = [&](int x, int y) {
+                Xdotool({"windowraise", id});
                 const bool ok = Xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y)}) &&
                                 Xdotool({"mousedown", "1"});
                 std::this_thread::sleep_for(300ms);
