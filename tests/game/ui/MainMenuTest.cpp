@@ -13,6 +13,7 @@
 
 #include "GameTest.h"
 #include "engine/audio/Audio.h"
+#include "engine/level/Level.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Locale.h"
 #include "engine/platform/PlatformServices.h"
@@ -74,6 +75,8 @@ protected:
 
     MainMenuTest() {
         engine::Application::Reset();
+        // New game and continue load the shipped ride and chapters, which are built from plans.
+        engine::RegisterLevelTypes(engine_.types());
         engine::PlatformServiceOptions o;
         o.productName = "Duskhouse";
         o.storeUrl = Pomby::BuildSettings::storeUrl;
