@@ -156,7 +156,7 @@ TEST(FirstRunWindow, ShowsTheGraphicsTestAndReturnsToTheMenuForTheBirthYear) {
             const std::string id = std::to_string(w);
             // The graphics test's bar, under the LOADING line, fills in orange on black.
             sawOverlay = WaitFor(60s, [&] {
-                return CountPixels(d, w, 330, 386, 620, 28, [](int r, int g, int b) {
+                return CountPixels(d, w, 330, 425, 620, 30, [](int r, int g, int b) {
                            return r > 180 && g > 120 && g < 200 && b < 120;
                        }) > 0 &&
                        CountPixels(d, w, 0, 0, 1280, 250, [](int r, int g, int b) { return r + g + b > 60; }) == 0;
