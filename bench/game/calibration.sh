@@ -13,12 +13,22 @@ bin=build/release/bin/duskhouse
 scene=${1:-scenes/test/house.yaml}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Only the game's numbered chapters calibrate: a data folder of our own numbers the scene as chapter 1
+# (scene 2), beside the game's menu, its prefabs and plans.
+case "$scene" in scenes/*) ;; *) echo "calibration.sh: give a scene under scenes/" >&2; exit 2 ;; esac
+data="$work/data"
+mkdir -p "$data/scenes"
+ln -s "$PWD/data" "$data/data"
+for entry in scenes/*; do ln -s "$PWD/$entry" "$data/scenes/$(basename "$entry")"; done
+rm "$data/scenes/build.yaml"
+printf 'scenes:\n  - menu.yaml\n  - ride.yaml\n  - %s\n  - chapter2.yaml\n  - chapter3.yaml\n' "${scene#scenes/}" >"$data/scenes/build.yaml"
+scene=2
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 xvfb() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
 
 # The graphics test: a fresh store, the scene in a window until the result is saved.
 xvfb sh -c '
-  "$0" --scene "$1" --prefs "$2/prefs.txt" >/dev/null 2>&1 &
+  "$0" --data "$3" --scene "$1" --prefs "$2/prefs.txt" >/dev/null 2>&1 &
   game=$!
   start=$(date +%s)
   until grep -q "\"skevan_QualityTested\" 1" "$2/prefs.txt" 2>/dev/null; do
@@ -27,7 +37,7 @@ xvfb sh -c '
   done
   echo "graphics test took $(( $(date +%s) - start )) s"
   kill $game; wait $game 2>/dev/null || true
-' "$bin" "$scene" "$work"
+' "$bin" "$scene" "$work" "$data"
 picked=$(sed -n 's/^int "skevan_quality" \([0-9]*\)$/\1/p' "$work/prefs.txt")
 echo "picked level $picked"
 
@@ -41,11 +51,11 @@ set pref int skevan_QualityTested 1
 set pref int skevan_quality $level
 SCRIPT
   rm -f "$work/level.txt"
-  "$bin" --headless --scene "$scene" --prefs "$work/level.txt" --script "$work/set.txt" >/dev/null 2>&1
+  "$bin" --headless --data "$data" --scene 0 --prefs "$work/level.txt" --script "$work/set.txt" >/dev/null 2>&1
   t() {
     local s e
     s=$(date +%s.%N)
-    xvfb "$bin" --scene "$scene" --prefs "$work/level.txt" --frames "$1" >/dev/null 2>&1
+    xvfb "$bin" --data "$data" --scene "$scene" --prefs "$work/level.txt" --frames "$1" >/dev/null 2>&1
     e=$(date +%s.%N)
     awk -v s="$s" -v e="$e" 'BEGIN { print e - s }'
   }

@@ -59,9 +59,16 @@ objects:
 // The frame rate the device would draw each quality level at, 0 Fastest to 5 Fantastic.
 using Rates = std::array<float, 6>;
 
+// The chapter is scene 2 of a build list of the test's own: only the game's numbered scenes calibrate,
+// and the end of the calibration loads scene 0.
 class CalibrationTest : public gametest::GameTest {
 protected:
-    CalibrationTest() {
+    CalibrationTest()
+        : GameTest([](gametest::DataFolder& f) {
+              f.Write("scenes/menu.yaml", "objects:\n  - name: Internal\n    tag: Internal\n");
+              f.Write("scenes/chapter.yaml", kChapter);
+              f.BuildList({"menu.yaml", "menu.yaml", "chapter.yaml"});
+          }) {
         QualitySettings::SetQualityLevel(0);
         engine::AudioListener::SetVolume(1);
     }
@@ -71,7 +78,7 @@ protected:
     }
 
     Pomby::PlayerManager* Start() {
-        LoadText(kChapter);
+        LoadNumbered(Pomby::Scenes::Chapter1);
         return Get<Pomby::PlayerManager>("Player");
     }
 
@@ -193,7 +200,7 @@ TEST_F(CalibrationTest, ACalibratedChapterAppliesTheStoredLevelAndMeasuresNothin
     EXPECT_FALSE(pm->calculationActive);
     EXPECT_EQ(pm->goodFps, 0);
     EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
-    EXPECT_EQ(scene().buildIndex(), -1) << "no scene change";
+    EXPECT_EQ(scene().buildIndex(), Pomby::Scenes::Chapter1) << "no scene change";
 }
 
 TEST_F(CalibrationTest, ADamagedCalibrationMarkStillCalibratesInsteadOfHangingBehindTheOverlay) {
