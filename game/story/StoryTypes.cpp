@@ -7,6 +7,7 @@
 #include "game/story/IntroManager.h"
 #include "game/story/IntroTriggers.h"
 #include "game/story/LevelIntroManager.h"
+#include "game/story/PropScares.h"
 #include "game/story/RideProps.h"
 #include "game/story/ScreenEffects.h"
 #include "game/story/SoundAmbientManager.h"
@@ -55,6 +56,22 @@ void RegisterStoryTypes(engine::TypeRegistry& r) {
     r.Register<::Scarejump5Trigger2>("Scarejump5Trigger2");
     r.Register<::Scarejump23Trigger>("Scarejump23Trigger");
     r.Register<::Scarejump24Trigger>("Scarejump24Trigger");
+    // The scares of props, doors and pictures.
+    r.Register<Scarejump2>("Scarejump2");
+    r.Register<Scarejump2Trigger>("Scarejump2Trigger");
+    r.Register<Scarejump3Trigger>("Scarejump3Trigger");
+    r.Register<Scarejump9Trigger>("Scarejump9Trigger");
+    r.Register<Scarejump9Trigger2>("Scarejump9Trigger2");
+    r.Register<Scarejump11Trigger>("Scarejump11Trigger");
+    r.Register<Scarejump16Trigger>("Scarejump16Trigger");
+    r.Register<Scarejump17Trigger>("Scarejump17Trigger");
+    r.Register<Scarejump18>("Scarejump18");
+    r.Register<Scarejump18Trigger>("Scarejump18Trigger");
+    r.Register<Scarejump20>("Scarejump20");
+    r.Register<ScarejumpTrigger20>("ScarejumpTrigger20");
+    r.Register<Scarejump22>("Scarejump22");
+    r.Register<ScarejumpTrigger22>("ScarejumpTrigger22");
+    r.Register<ScarejumpTrigger23>("ScarejumpTrigger23");
     // The opening ride.
     r.Register<IntroManager>("IntroManager");
     r.Register<CarMovement>("CarMovement");

@@ -155,7 +155,9 @@ inline std::string Shot(float length, const std::string& events) {
 
 class ChapterTest : public gametest::GameTest {
 protected:
-    ChapterTest() : GameTest([](gametest::DataFolder& f) { f.FiveScenes(kChapter); }) {
+    // The chapter kit, or that text with objects of a test's own added.
+    explicit ChapterTest(const std::string& sceneText = kChapter)
+        : GameTest([sceneText](gametest::DataFolder& f) { f.FiveScenes(sceneText); }) {
         engine::InstallPhysics(engine_);
         engine::InstallNavigation(engine_);
         engine::InstallAudio(engine_);
