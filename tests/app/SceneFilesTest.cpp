@@ -1,13 +1,17 @@
-// Every shipped scene and prefab loads with the types the game registers.
+// Every shipped scene, prefab and plan loads with the types the game registers, and so do the
+// scene examples of the docs, as they stand there.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/Modules.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +30,38 @@ std::vector<fs::path> YamlFiles(const fs::path& dir, bool subfolders = false) {
     std::sort(out.begin(), out.end());
     return out;
 }
+
+// The first YAML block after a heading of a document, as it stands there; "" when there is none.
+std::string Example(const fs::path& doc, const std::string& heading) {
+    std::ifstream in(doc);
+    std::string line, block;
+    bool underHeading = false, inBlock = false;
+    while (std::getline(in, line)) {
+        if (inBlock) {
+            if (line == "```") return block;
+            block += line + "\n";
+        } else if (line.rfind("#", 0) == 0) {
+            underHeading = line.find(heading) != std::string::npos;
+        } else if (underHeading && line == "```yaml") {
+            inBlock = true;
+        }
+    }
+    return "";
+}
+
+// The component that the architecture notes write as their example.
+class Counter : public engine::Component {
+public:
+    int count = 0;
+    int target = 3;
+    void Update() override {
+        if (count < target) ++count;
+    }
+    static void Describe(engine::TypeBuilder<Counter>& t) {
+        t.Field("count", &Counter::count);
+        t.Field("target", &Counter::target);
+    }
+};
 
 class SceneFiles : public ::testing::Test {
 protected:
@@ -101,6 +137,60 @@ TEST_F(SceneFiles, EveryPlanBuilds) {
             }
         }
     }
+}
+
+TEST_F(SceneFiles, TheSceneExampleOfTheArchitectureNotesLoadsAsItStands) {
+    std::string text = Example(root_ / "docs" / "ARCHITECTURE.md", "Scene files");
+    ASSERT_FALSE(text.empty());
+    engine::EngineConfig config;
+    config.dataRoot = root_;
+    engine::Engine engine(config);
+    RegisterModuleTypes(engine.types());
+    engine.types().Register<Counter>("Counter");
+    engine::Scene& scene = engine.NewEmptyScene("example");
+    ASSERT_NO_THROW(engine::LoadSceneText(scene, text, "ARCHITECTURE.md", root_, engine.types()));
+    engine.StartScene();
+    for (int i = 0; i < 8; ++i) engine.Frame(1.0f / 60.0f);
+
+    auto* counter = scene.Find("Internal")->GetComponent<Counter>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->count, 5) << "counts up to the target the scene gave it";
+    engine::GameObject* door = scene.Find("/Hall/KitchenDoor");
+    ASSERT_NE(door, nullptr);
+    EXPECT_NEAR(door->transform().localPosition().x, 2.0f, 1e-4f);
+    engine::GameObject* handle = scene.Find("/Hall/KitchenDoor/Handle");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_FALSE(handle->GetComponent<engine::MeshRenderer>()->enabled);
+    EXPECT_NEAR(scene.Find("/Hall/KitchenDoor/Leaf")->transform().localScale().z, 0.08f, 1e-4f);
+}
+
+TEST_F(SceneFiles, TheSharingExampleOfTheLevelNotesLoadsAsItStands) {
+    std::string text = Example(root_ / "docs" / "LEVELS.md", "one plan, many scenes");
+    ASSERT_FALSE(text.empty());
+    engine::EngineConfig config;
+    config.dataRoot = root_;
+    engine::Engine engine(config);
+    RegisterModuleTypes(engine.types());
+    engine::Scene& scene = engine.NewEmptyScene("example");
+    ASSERT_NO_THROW(engine::LoadSceneText(scene, text, "LEVELS.md", root_, engine.types()));
+
+    engine::GameObject* kitchen = scene.Find("/Site/Ground/Kitchen");
+    ASSERT_NE(kitchen, nullptr);
+    engine::GameObject* dining = scene.Find("/Site/Ground/Kitchen/DiningSet");
+    ASSERT_NE(dining, nullptr);
+    EXPECT_NEAR(dining->transform().localPosition().z, 2.5f, 1e-4f) << "the edit moved it";
+    engine::GameObject* wardrobe = scene.FindAny("Site/Upper/GuestRoom/Wardrobe");
+    ASSERT_NE(wardrobe, nullptr);
+    EXPECT_FALSE(wardrobe->activeSelf());
+    engine::GameObject* note = scene.Find("/Site/Ground/Kitchen/note2");
+    ASSERT_NE(note, nullptr) << "built under the room it names";
+    engine::Vector3 offset = note->transform().position() - kitchen->transform().position();
+    EXPECT_NEAR(offset.x, 3.0f, 1e-3f);
+    EXPECT_NEAR(offset.z, 2.5f, 1e-3f);
+    engine::GameObject* door = scene.Find("SecretDoor");
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(door->transform().parent(), nullptr);
+    EXPECT_EQ(door->transform().parent()->gameObject().name, "SecretDoorway") << "hung in the opening it names";
 }
 
 }  // namespace
