@@ -20,11 +20,15 @@ std::unique_ptr<BenchScene> OpenBenchScene(const std::string& name) {
         BuildHouse(scene, 1500);
         out->engine->StartScene();
     } else {
-        std::filesystem::path file = name == "house"    ? "scenes/test/house.yaml"
-                                     : name == "lights" ? "scenes/test/lights.yaml"
-                                                        : name;
+        const bool apart = name == "house-apart";
+        std::filesystem::path file = name == "house" || apart ? "scenes/test/house.yaml"
+                                     : name == "lights"       ? "scenes/test/lights.yaml"
+                                                              : name;
         if (file.is_relative()) file = std::filesystem::path(DUSK_SOURCE_ROOT) / file;
         out->engine->LoadSceneFileNow(file);
+        // Nothing static, so nothing is merged or baked: every box is drawn on its own.
+        if (apart)
+            for (engine::GameObject* o : out->engine->activeScene()->AllObjects()) o->isStatic = false;
     }
     // A few frames, so that every component has started and the doors stand on their pivots.
     for (int i = 0; i < 5; ++i) out->engine->Frame(1.0f / 60.0f);

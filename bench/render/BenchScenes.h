@@ -20,7 +20,8 @@ struct BenchScene {
     int lights = 0;
 };
 
-// "house": scenes/test/house.yaml; "lights": scenes/test/lights.yaml; "boxes": a grid of furnished
+// "house": scenes/test/house.yaml; "house-apart": the same with nothing static, so that nothing is
+// merged (each box its own draw); "lights": scenes/test/lights.yaml; "boxes": a grid of furnished
 // rooms of about 1 500 boxes; any other name is a scene file. Throws std::runtime_error for a scene without a camera.
 std::unique_ptr<BenchScene> OpenBenchScene(const std::string& name);
 

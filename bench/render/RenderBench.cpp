@@ -108,6 +108,7 @@ void BM_Frame(benchmark::State& state, Measured* m, int level) {
     state.counters["plain_ms"] = plainTime / n * 1e3;
     state.counters["x_plain"] = plainTime > 0 ? engineTime / plainTime : 0;
     state.counters["draws"] = m->render->stats().drawCalls;
+    state.counters["cells"] = m->render->stats().cellsDrawn;  // merged static geometry, one draw each
     state.counters["raw_tris"] = m->raw->triangles();
     state.counters["raw_draws"] = m->raw->draws();
     state.counters["pixel_diff"] = MeanDifference(engineShot, rawShot);
