@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -348,6 +349,8 @@ struct RenderSystem::Impl {
     void TakeBake() {
         if (!bake) return;
         BakeResult r = bake->Take();
+        // Its lamps stay drawn every frame; the level's author should hear why.
+        if (!bake->stats().refused.empty()) std::cerr << "duskhouse: light not baked: " << bake->stats().refused << "\n";
         world.SetBaked(std::move(r.fine), std::move(r.coarse));
         bake.reset();
     }

@@ -1,9 +1,10 @@
 // Time to bake a scene's light, from scratch (no cache), on every core the process may use:
 //
-//     bench_bake [--scenes lights,house,boxes,FILE...]
+//     bench_bake [--scenes lights,house,boxes,terrain,forest,grove,FILE...] [--min-time SECONDS]
 //
-// Run pinned (taskset -c 0,1 bench_bake) for the two-core figure. --cell, --levels, --tolerance,
-// --bounce-rays and --shadow-rays try other bake settings.
+// Run pinned (taskset -c 0,1 bench_bake) for the two-core figure; bench/render/bake_memory.sh runs
+// it under /usr/bin/time for the peak memory of each scene. --cell, --levels, --tolerance,
+// --bounce-rays, --shadow-rays and --budget try other bake settings.
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +33,9 @@ void BM_Bake(benchmark::State& state, const BakeInput* input) {
     state.counters["coarse_tris"] = stats.coarseTriangles;
     state.counters["Mrays"] = static_cast<double>(stats.rays) * 1e-6;
     state.counters["threads"] = AvailableCores();
+    state.counters["coarsened"] = stats.coarsened;
+    state.counters["refused"] = stats.refused.empty() ? 0 : 1;
+    if (!stats.refused.empty()) state.SetLabel(stats.refused);
 }
 
 }  // namespace
@@ -39,6 +43,7 @@ void BM_Bake(benchmark::State& state, const BakeInput* input) {
 int main(int argc, char** argv) {
     std::string scenes = "lights,house,boxes";
     BakeSettings settings;
+    double minTime = 2.0;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         bool more = i + 1 < argc;
@@ -54,6 +59,10 @@ int main(int argc, char** argv) {
             settings.bounceRays = std::stoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--shadow-rays") && more)
             settings.shadowRays = std::stoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--budget") && more)
+            settings.vertexBudget = std::stoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--min-time") && more)
+            minTime = std::stod(argv[++i]);
         else
             rest.push_back(argv[i]);
     }
@@ -76,7 +85,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_Bake/" + name).c_str(), BM_Bake, inputs.back().get())
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->MinTime(2.0);
+            ->MinTime(minTime);
         opened.push_back(std::move(scene));
     }
     benchmark::RunSpecifiedBenchmarks();

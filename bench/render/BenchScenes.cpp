@@ -19,6 +19,12 @@ std::unique_ptr<BenchScene> OpenBenchScene(const std::string& name) {
         engine::Scene& scene = out->engine->NewEmptyScene("boxes");
         BuildHouse(scene, 1500);
         out->engine->StartScene();
+    } else if (name == "terrain" || name == "forest" || name == "grove") {
+        engine::Scene& scene = out->engine->NewEmptyScene(name);
+        if (name == "terrain") BuildGrounds(scene, 800, 80, 0, 12);
+        if (name == "forest") BuildGrounds(scene, 160, 0, 1500, 6);
+        if (name == "grove") BuildGrounds(scene, 60, 0, 300, 4);
+        out->engine->StartScene();
     } else {
         const bool apart = name == "house-apart";
         std::filesystem::path file = name == "house" || apart ? "scenes/test/house.yaml"

@@ -22,7 +22,9 @@ struct BenchScene {
 
 // "house": scenes/test/house.yaml; "house-apart": the same with nothing static, so that nothing is
 // merged (each box its own draw); "lights": scenes/test/lights.yaml; "boxes": a grid of furnished
-// rooms of about 1 500 boxes; any other name is a scene file. Throws std::runtime_error for a scene without a camera.
+// rooms of about 1 500 boxes; open grounds with everything static: "terrain" (a slab 800 units across
+// with 80 trunks and 12 street lamps), "forest" (1 500 round trees), "grove" (300 round trees); any
+// other name is a scene file. Throws std::runtime_error for a scene without a camera.
 std::unique_ptr<BenchScene> OpenBenchScene(const std::string& name);
 
 }  // namespace bench

@@ -156,4 +156,54 @@ HouseScene BuildHouse(Scene& scene, int minBoxes) {
     return out;
 }
 
+HouseScene BuildGrounds(Scene& scene, float size, int trunks, int trees, int lamps) {
+    Builder b{scene};
+    auto grass = Material::FromDescription("grass");
+    auto bark = Material::FromDescription("wood #4a3828");
+    auto leaves = Material::FromDescription("#284a20");
+    auto metal = Material::FromDescription("metal #606468");
+    HouseScene out;
+    auto* rs = scene.CreateGameObject("Settings")->AddComponent<RenderSettings>();
+    rs->fog = true;
+    rs->fogColor = {0.03f, 0.035f, 0.05f, 1};
+    GameObject* moon = scene.CreateGameObject("Moon");
+    moon->transform().SetEulerAngles({40, -30, 0});
+    auto* ml = moon->AddComponent<Light>();
+    ml->type = LightType::Directional;
+    ml->color = {0.45f, 0.55f, 0.8f, 1};
+    ml->intensity = 0.1f;
+    ++out.lights;
+    b.Box("Ground", {0, -0.5f, 0}, {size, 1.0f, size}, grass);
+    const float half = size / 2 - 2;
+    for (int i = 0; i < trunks; ++i)
+        b.Box("Trunk", {b.R(-half, half), 3.0f, b.R(-half, half)}, {0.5f, 6.0f, 0.5f}, bark);
+    for (int i = 0; i < trees; ++i) {
+        Vector3 at{b.R(-half, half), 0, b.R(-half, half)};
+        float h = b.R(3.0f, 6.0f), crown = b.R(1.5f, 3.0f);
+        b.Box("Trunk", at + Vector3{0, h / 2, 0}, {0.4f, h / 2, 0.4f}, bark, nullptr, "cylinder");
+        b.Box("Crown", at + Vector3{0, h + crown * 0.3f, 0}, {crown, crown, crown}, leaves, nullptr, "sphere");
+    }
+    for (int i = 0; i < lamps; ++i) {
+        Vector3 at{-half + (2 * half) * (static_cast<float>(i) + 0.5f) / static_cast<float>(lamps), 0, 1.5f};
+        b.Box("Post", at + Vector3{0, 2.0f, 0}, {0.12f, 4.0f, 0.12f}, metal);
+        GameObject* lamp = scene.CreateGameObject("StreetLamp");
+        lamp->isStatic = true;
+        lamp->transform().SetPosition(at + Vector3{0, 4.1f, 0});
+        auto* light = lamp->AddComponent<Light>();
+        light->type = LightType::Point;
+        light->color = {1.0f, 0.8f, 0.55f, 1};
+        light->intensity = 2.0f;
+        light->range = 12.0f;
+        ++out.lights;
+    }
+    GameObject* camObj = scene.CreateGameObject("MainCamera");
+    camObj->tag = "MainCamera";
+    camObj->transform().SetPosition({0, 1.7f, -4});
+    out.camera = camObj->AddComponent<Camera>();
+    out.camera->farClipPlane = 120;
+    out.camera->backgroundColor = rs->fogColor;
+    out.boxes = b.boxes;
+    return out;
+}
+
 }  // namespace bench

@@ -21,7 +21,7 @@ void LightBakeJob::Run() {
         fromCache_ = true;
     } else {
         result_ = BakeLight(input_, threads_, &cancel_, &stats_);
-        if (!cancel_ && !file.empty()) SaveBake(file, key_, result_);
+        if (!cancel_ && !file.empty() && stats_.refused.empty()) SaveBake(file, key_, result_);
     }
     done_.store(true, std::memory_order_release);
 }

@@ -22,7 +22,7 @@ namespace engine {
 namespace {
 
 // Bumped whenever the baker's output for the same input changes, so that old caches are not used.
-constexpr uint32_t kBakerVersion = 2;
+constexpr uint32_t kBakerVersion = 3;
 
 // ---- hashing and random numbers -----------------------------------------------------------------
 
@@ -171,14 +171,60 @@ Direct Blend(const Direct& a, const Direct& b, const Direct& c, const Direct& d,
     return r;
 }
 
-// ---- work of the first pass: one face, or one loose triangle ------------------------------------
+// ---- work of the first pass: one face, or the curved triangles of one piece ---------------------
 
 struct Item {
     int source = 0, piece = 0;
-    bool face = false;
     Vector3 corner[4];
     Vector3 normal[4];
+    float cell = 2;  // the size of its first squares...
+    int levels = 3;  // ...and how often they may be halved: the settings', or coarser for the budget
 };
+
+// The triangles of a piece that are no flat quad (a sphere, a cylinder's side): lit at the mesh's
+// own vertices, each shared by the triangles around it.
+struct LoosePiece {
+    int source = 0, piece = 0;
+    std::vector<uint32_t> indices;  // into the mesh, three a triangle
+    size_t vertexCount = 0;         // distinct mesh vertices among them
+};
+
+// The sides of a face, in units: the means of its opposite edges.
+std::pair<float, float> FaceSides(const Item& it) {
+    const Vector3* c = it.corner;
+    return {0.5f * ((c[1] - c[0]).Magnitude() + (c[2] - c[3]).Magnitude()),
+            0.5f * ((c[3] - c[0]).Magnitude() + (c[2] - c[1]).Magnitude())};
+}
+
+// The most samples (and so vertices) a face can take when cut that way: every corner of the finest grid.
+double FaceSamples(std::pair<float, float> sides, float cell, int levels) {
+    // The same steps, in the same arithmetic, as FaceBaker's.
+    auto [lenU, lenV] = sides;
+    cell = std::max(cell, 1e-3f);
+    int nu = std::max(1, static_cast<int>(std::min(std::ceil(lenU / cell - 1e-3f), 1e9f)));
+    int nv = std::max(1, static_cast<int>(std::min(std::ceil(lenV / cell - 1e-3f), 1e9f)));
+    int fine = 1 << std::clamp(levels, 0, 6);
+    while (fine > 1 && std::min(lenU / static_cast<float>(nu), lenV / static_cast<float>(nv)) / static_cast<float>(fine) < cell / 32.0f)
+        fine >>= 1;
+    return (static_cast<double>(nu) * fine + 1) * (static_cast<double>(nv) * fine + 1);
+}
+
+// Makes a face's cut coarser until it can take no more than `cap` samples, or no coarser cut exists
+// (one square); returns what it can take then.
+double FitFace(std::pair<float, float> sides, float& cell, int& levels, double cap) {
+    double n = FaceSamples(sides, cell, levels);
+    while (n > cap) {
+        if (levels > 0) {
+            --levels;
+        } else if (sides.first > cell || sides.second > cell) {
+            cell *= 2;
+        } else {
+            break;
+        }
+        n = FaceSamples(sides, cell, levels);
+    }
+    return n;
+}
 
 struct ItemResult {
     std::vector<SurfaceVertex> vertices;  // light.on/off/moon hold the direct light for now
@@ -205,13 +251,11 @@ class FaceBaker {
 public:
     FaceBaker(const Item& item, const BakeSettings& s, const DirectLight& light, float moonWeight, uint32_t seed)
         : item_(item), settings_(s), light_(light), moonWeight_(moonWeight), seed_(seed) {
-        Vector3 a = item.corner[0], b = item.corner[1], c = item.corner[2], d = item.corner[3];
-        float lenU = 0.5f * ((b - a).Magnitude() + (c - d).Magnitude());
-        float lenV = 0.5f * ((d - a).Magnitude() + (c - b).Magnitude());
-        float cell = std::max(settings_.cellSize, 1e-3f);
-        nu_ = std::max(1, static_cast<int>(std::ceil(lenU / cell - 1e-3f)));
-        nv_ = std::max(1, static_cast<int>(std::ceil(lenV / cell - 1e-3f)));
-        fine_ = 1 << std::clamp(settings_.refineLevels, 0, 6);
+        auto [lenU, lenV] = FaceSides(item);
+        float cell = std::max(item.cell, 1e-3f);
+        nu_ = std::max(1, static_cast<int>(std::min(std::ceil(lenU / cell - 1e-3f), 1e9f)));
+        nv_ = std::max(1, static_cast<int>(std::min(std::ceil(lenV / cell - 1e-3f), 1e9f)));
+        fine_ = 1 << std::clamp(item.levels, 0, 6);
         // Narrow faces (a wall's end, a shelf's edge) are cut no finer than the widest faces are.
         while (fine_ > 1 && std::min(lenU / static_cast<float>(nu_), lenV / static_cast<float>(nv_)) /
                                     static_cast<float>(fine_) < cell / 32.0f)
@@ -385,7 +429,7 @@ uint64_t BakeInput::Key() const {
     h.Float(settings.cellSize), h.Int(settings.refineLevels), h.Float(settings.tolerance);
     h.Int(settings.bounceRays), h.Int(settings.shadowRays), h.Float(settings.bulbRadius);
     h.Float(settings.occlusionDistance), h.Float(settings.moonWeight);
-    h.Float(settings.coarseTolerance), h.Int(settings.coarseRefineLevels);
+    h.Float(settings.coarseTolerance), h.Int(settings.coarseRefineLevels), h.Int(settings.vertexBudget);
     h.Int(static_cast<int64_t>(sources.size()));
     for (const BakeSource& s : sources) {
         h.Text(s.mesh), h.Vec(s.position), h.Vec(s.scale);
@@ -457,14 +501,64 @@ BakeInput MakeBakeInput(const Scene& scene, const StaticWorld& world, const Ligh
     return in;
 }
 
+namespace {
+
+// Fits the faces' cuts into the vertex budget: the largest faces are made coarser first, down to
+// what every face gets (`cap` samples at most, found by halving), so that a big terrain does not
+// coarsen a small room. False when even the coarsest cut does not fit.
+bool FitBudget(std::vector<Item>& items, size_t looseVertices, const BakeSettings& settings, int& coarsened) {
+    const double budget = static_cast<double>(std::max(settings.vertexBudget, 0));
+    std::vector<std::pair<float, float>> sides(items.size());
+    double full = static_cast<double>(looseVertices), biggest = 4;
+    for (size_t i = 0; i < items.size(); ++i) {
+        sides[i] = FaceSides(items[i]);
+        double n = FaceSamples(sides[i], items[i].cell, items[i].levels);
+        full += n, biggest = std::max(biggest, n);
+    }
+    coarsened = 0;
+    if (full <= budget) return true;
+    auto total = [&](double cap) {
+        double sum = static_cast<double>(looseVertices);
+        for (size_t i = 0; i < items.size(); ++i) {
+            float cell = items[i].cell;
+            int levels = items[i].levels;
+            sum += FitFace(sides[i], cell, levels, cap);
+        }
+        return sum;
+    };
+    double lo = 4, hi = biggest;  // total(lo) is the least the faces can take
+    if (total(lo) > budget) return false;
+    while (hi - lo > 1) {
+        double mid = std::floor((lo + hi) / 2);
+        (total(mid) <= budget ? lo : hi) = mid;
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        float cell = items[i].cell;
+        int levels = items[i].levels;
+        FitFace(sides[i], cell, levels, lo);
+        if (cell != items[i].cell || levels != items[i].levels) ++coarsened;
+        items[i].cell = cell, items[i].levels = levels;
+    }
+    return true;
+}
+
+}  // namespace
+
 BakeResult BakeLight(const BakeInput& in, int threads, const std::atomic<bool>* cancel, BakeStats* stats) {
     auto started = std::chrono::steady_clock::now();
     if (threads < 1) threads = AvailableCores();
     BakeStats local;
     const BakeSettings& settings = in.settings;
+    auto finish = [&](BakeResult r) {
+        local.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (stats) *stats = local;
+        return r;
+    };
 
-    // Every source's triangles in world space; the items of the first pass; what stops light.
+    // Every source's flat faces and curved pieces in world space; what stops light.
     std::vector<Item> items;
+    std::vector<LoosePiece> loose;
+    size_t looseVertices = 0;
     std::vector<Vector3> occluderCorners;
     for (size_t si = 0; si < in.sources.size(); ++si) {
         const BakeSource& s = in.sources[si];
@@ -478,53 +572,90 @@ BakeResult BakeLight(const BakeInput& in, int threads, const std::atomic<bool>* 
             const MeshData::Submesh& sm = mesh.submeshes[sub];
             bool glows = sub < s.emissive.size() && s.emissive[sub];
             std::vector<bool> covered(sm.count / 3, false);
+            // A face is cut only when its corners are its own: a box's side. The quads of a smooth
+            // shape (a sphere, a cylinder's side) share their corners with their neighbours and
+            // are lit at those shared vertices instead, many times fewer.
+            std::unordered_map<uint32_t, int> uses;
+            for (uint32_t k = 0; k < sm.count; ++k) ++uses[mesh.indices[sm.first + k]];
             for (const MeshData::Face& f : mesh.faces) {
                 if (f.firstIndex < sm.first || f.firstIndex + 6 > sm.first + sm.count) continue;
+                int shared = 0;
+                for (uint32_t c : f.corners) shared += uses[c];
+                if (shared != 6) continue;
                 Item it;
-                it.source = static_cast<int>(si), it.piece = static_cast<int>(sub), it.face = true;
+                it.source = static_cast<int>(si), it.piece = static_cast<int>(sub);
+                it.cell = settings.cellSize, it.levels = std::clamp(settings.refineLevels, 0, 6);
                 for (int k = 0; k < 4; ++k) it.corner[k] = position(f.corners[k]), it.normal[k] = normal(f.corners[k]);
                 if (!Planar(it.corner)) continue;  // left as its two triangles
                 covered[(f.firstIndex - sm.first) / 3] = covered[(f.firstIndex - sm.first) / 3 + 1] = true;
                 items.push_back(it);
             }
+            LoosePiece lp;
+            lp.source = static_cast<int>(si), lp.piece = static_cast<int>(sub);
             for (uint32_t t = 0; t < sm.count / 3; ++t) {
                 const uint32_t* idx = &mesh.indices[sm.first + t * 3];
                 if (!glows)
                     for (int k = 0; k < 3; ++k) occluderCorners.push_back(position(idx[k]));
-                if (covered[t]) continue;
-                Item it;
-                it.source = static_cast<int>(si), it.piece = static_cast<int>(sub), it.face = false;
-                for (int k = 0; k < 3; ++k) it.corner[k] = position(idx[k]), it.normal[k] = normal(idx[k]);
-                items.push_back(it);
+                if (!covered[t]) lp.indices.insert(lp.indices.end(), idx, idx + 3);
             }
+            if (lp.indices.empty()) continue;
+            std::vector<uint32_t> distinct = lp.indices;
+            std::sort(distinct.begin(), distinct.end());
+            lp.vertexCount = static_cast<size_t>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
+            looseVertices += lp.vertexCount;
+            loose.push_back(std::move(lp));
         }
+    }
+    if (!FitBudget(items, looseVertices, settings, local.coarsened)) {
+        local.refused = "the level needs more than " + std::to_string(settings.vertexBudget) +
+                        " vertices of baked light (" + std::to_string(looseVertices) + " on curved shapes, " +
+                        std::to_string(items.size()) + " flat faces)";
+        return finish({});
     }
     TriangleBvh occluders;
     occluders.Build(occluderCorners);
+    occluderCorners = {};
     DirectLight direct(in, occluders);
 
     // First pass: each face cut where its light changes, with the direct light at every vertex; a
-    // fine and a coarse cut.
-    std::vector<std::pair<ItemResult, ItemResult>> results(items.size());
-    std::vector<long long> itemRays(items.size(), 0);
-    Parallel(static_cast<int>(items.size()), threads, cancel, [&](int i) {
-        const Item& it = items[static_cast<size_t>(i)];
+    // fine and a coarse cut. Curved pieces keep their vertices in both.
+    const size_t work = items.size() + loose.size();
+    std::vector<std::pair<ItemResult, ItemResult>> results(work);
+    std::vector<long long> itemRays(work, 0);
+    Parallel(static_cast<int>(work), threads, cancel, [&](int i) {
         uint32_t seed = Mix(static_cast<uint32_t>(i) * 2246822519u + 7u);
-        if (it.face) {
-            FaceBaker f(it, settings, direct, settings.moonWeight, seed);
+        if (static_cast<size_t>(i) < items.size()) {
+            FaceBaker f(items[static_cast<size_t>(i)], settings, direct, settings.moonWeight, seed);
             results[static_cast<size_t>(i)] = f.Run();
             itemRays[static_cast<size_t>(i)] = f.rays;
             return;
         }
+        const LoosePiece& lp = loose[static_cast<size_t>(i) - items.size()];
+        const BakeSource& s = in.sources[static_cast<size_t>(lp.source)];
+        const MeshData& mesh = *s.data;
+        Matrix4 model = Matrix4::TRS(s.position, s.rotation, s.scale);
+        Vector3 inv{s.scale.x != 0 ? 1 / s.scale.x : 0, s.scale.y != 0 ? 1 / s.scale.y : 0, s.scale.z != 0 ? 1 / s.scale.z : 0};
         ItemResult& r = results[static_cast<size_t>(i)].first;
+        r.vertices.reserve(lp.vertexCount);
+        std::unordered_map<uint32_t, uint32_t> seen;
         long long rays = 0;
-        for (int k = 0; k < 3; ++k)
-            r.vertices.push_back(VertexOf(it.corner[k], it.normal[k], direct.At(it.corner[k], it.normal[k], seed + static_cast<uint32_t>(k), rays)));
-        Emit(r, 0, 1, 2);
+        auto vertex = [&](uint32_t v) {
+            auto [it, fresh] = seen.emplace(v, static_cast<uint32_t>(r.vertices.size()));
+            if (fresh) {
+                Vector3 p = model.MultiplyPoint(mesh.Position(v));
+                Vector3 n = (s.rotation * Vector3::Scale(mesh.Normal(v), inv)).Normalized();
+                r.vertices.push_back(VertexOf(p, n, direct.At(p, n, seed + it->second, rays)));
+            }
+            return it->second;
+        };
+        for (size_t t = 0; t + 2 < lp.indices.size(); t += 3) {
+            uint32_t a = vertex(lp.indices[t]), b = vertex(lp.indices[t + 1]), c = vertex(lp.indices[t + 2]);
+            Emit(r, a, b, c);
+        }
         results[static_cast<size_t>(i)].second = r;
         itemRays[static_cast<size_t>(i)] = rays;
     });
-    if (cancel && cancel->load()) return {};
+    if (cancel && cancel->load()) return finish({});
 
     // The surfaces, item by item in order: the same input gives the same output.
     BakeResult result;
@@ -537,19 +668,20 @@ BakeResult BakeLight(const BakeInput& in, int threads, const std::atomic<bool>* 
             out[si].pieces.resize(pieces);
             for (size_t p = 0; p < pieces; ++p) out[si].pieces[p].submesh = static_cast<int>(p);
         }
-        for (size_t i = 0; i < items.size(); ++i) {
-            const ItemResult& r = k == 0 ? results[i].first : results[i].second;
-            SurfacePiece& piece = out[static_cast<size_t>(items[i].source)].pieces[static_cast<size_t>(items[i].piece)];
+        for (size_t i = 0; i < work; ++i) {
+            ItemResult& r = k == 0 ? results[i].first : results[i].second;
+            int source = i < items.size() ? items[i].source : loose[i - items.size()].source;
+            int pieceIndex = i < items.size() ? items[i].piece : loose[i - items.size()].piece;
+            SurfacePiece& piece = out[static_cast<size_t>(source)].pieces[static_cast<size_t>(pieceIndex)];
             uint32_t base = static_cast<uint32_t>(piece.vertices.size());
             piece.vertices.insert(piece.vertices.end(), r.vertices.begin(), r.vertices.end());
             for (uint32_t v : r.indices) piece.indices.push_back(base + v);
+            r = {};  // each cut's copy goes as soon as it is in place
         }
     }
-    for (size_t i = 0; i < items.size(); ++i) {
-        local.rays += itemRays[i];
-        if (items[i].face) ++local.faces;
-    }
-    results.clear();
+    for (size_t i = 0; i < work; ++i) local.rays += itemRays[i];
+    local.faces = static_cast<int>(items.size());
+    results = {};
 
     // Second pass: one bounce and the ambient occlusion, at the vertices of both cuts. Rays meet the
     // fine triangles, whose corners carry the direct light, so a hit reads the light where it lands.
@@ -640,7 +772,7 @@ BakeResult BakeLight(const BakeInput& in, int threads, const std::atomic<bool>* 
             buried[i] = backs * 2 > rays;
         }
     });
-    if (cancel && cancel->load()) return {};
+    if (cancel && cancel->load()) return finish({});
     for (size_t i = 0; i < allVertices.size(); ++i) {
         BakedLight& l = vertexOf(allVertices[i]).light;
         l.on += gathered[i].on, l.off += gathered[i].off, l.moon += gathered[i].moon;
@@ -667,9 +799,7 @@ BakeResult BakeLight(const BakeInput& in, int threads, const std::atomic<bool>* 
                     local.coarseTriangles += static_cast<int>(piece.indices.size() / 3);
                 }
             }
-    local.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (stats) *stats = local;
-    return result;
+    return finish(std::move(result));
 }
 
 }  // namespace engine

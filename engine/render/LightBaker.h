@@ -3,8 +3,9 @@
 // static geometry and kept in its vertices.
 //
 // Faces are cut into squares of about two units, and each square is halved again (up to three times,
-// to a quarter of a unit) where the light across it does not follow a straight blend of its corners: at the edge of a shadow,
-// under a lamp. Every vertex then gets, for each of the two sets (lights on, lights off), the direct
+// to a quarter of a unit) where the light across it does not follow a straight blend of its corners:
+// at the edge of a shadow, under a lamp. Curved shapes keep their own vertices. A level too large for
+// the vertex budget is cut coarser, so the bake's memory stays bounded whatever the level. Every vertex then gets, for each of the two sets (lights on, lights off), the direct
 // light of the lamps lit in that set, their shadows cast by all static geometry, and one bounce of that
 // light off the surfaces around it; the moonlight (per unit of the moon's colour, which is applied
 // live) with its shadows and bounce; and how much of the ambient light reaches it.
@@ -39,6 +40,12 @@ struct BakeSettings {
     // The coarse light for the lowest quality levels: fewer vertices, a larger error allowed.
     float coarseTolerance = 0.1f;
     int coarseRefineLevels = 1;
+    // The most vertices the fine light of a level could take, counting every face as cut as finely
+    // as it may be: this bounds the bake's memory (under 1 KB a vertex at its peak) and its time,
+    // whatever the level. A level over it is cut coarser, its largest faces first (fewer halvings,
+    // then larger squares); one whose curved shapes alone take more, or that stays over even at one
+    // square a face, is not baked, and its lamps are drawn every frame.
+    int vertexBudget = 1000000;
 };
 
 struct BakeLamp {
@@ -77,6 +84,8 @@ struct BakeStats {
     int vertices = 0, triangles = 0, faces = 0;  // of the fine light
     int coarseTriangles = 0;
     long long rays = 0;
+    int coarsened = 0;   // faces cut coarser than the settings ask, to stay within the budget
+    std::string refused;  // why the level was not baked at all; empty when it was
 };
 
 // One surface per source, in the static world's order, cut two ways: fine, and coarse for the lowest
@@ -90,7 +99,7 @@ struct BakeResult {
 int AvailableCores();
 
 // `threads` < 1: as many as AvailableCores(). When `cancel` turns true the bake stops early and
-// returns nothing.
+// returns nothing; so does a level over the vertex budget (BakeStats::refused says why).
 BakeResult BakeLight(const BakeInput& input, int threads = 0, const std::atomic<bool>* cancel = nullptr,
                      BakeStats* stats = nullptr);
 

@@ -173,6 +173,61 @@ TEST_F(BakeTest, TheCoarseCutIsAPartOfTheFineOneWithTheSameLight) {
         }
 }
 
+// However large the level, the bake takes no more vertices than its budget: the largest faces are
+// cut coarser first, so the rooms keep their light; a level that cannot fit is not baked at all.
+TEST_F(BakeTest, ALevelOverTheBudgetIsCutCoarserFromItsLargestFacesOrNotBaked) {
+    Build();
+    BakeStats roomOnly;
+    BakeResult room = BakeLight(Input(), 2, nullptr, &roomOnly);
+    // Grounds 300 units across, well below the floor: cut as finely as a room, they alone could take
+    // a million vertices.
+    Box("Grounds", {0, -3, 0}, {300, 1, 300}, "#405030");
+    BakeInput in = Input();
+    in.settings.vertexBudget = 12000;
+    in.settings.bounceRays = 4, in.settings.shadowRays = 2;  // the cut, not the light's finish, is tested
+    BakeStats stats;
+    BakeResult r = BakeLight(in, 2, nullptr, &stats);
+    ASSERT_TRUE(stats.refused.empty()) << stats.refused;
+    ASSERT_EQ(r.fine.size(), 3u);
+    EXPECT_LE(stats.vertices, in.settings.vertexBudget);
+    EXPECT_GT(stats.coarsened, 0);
+    EXPECT_LE(stats.coarsened, 6) << "only the grounds' faces are large enough to be made coarser";
+    auto count = [](const StaticSurface& s) {
+        size_t n = 0;
+        for (const SurfacePiece& p : s.pieces) n += p.vertices.size();
+        return n;
+    };
+    EXPECT_EQ(count(r.fine[1]), count(room.fine[1])) << "the wall is cut as it was without the grounds";
+    BakedLight under = FloorAt(r.fine, {-2, 0, 0}), behind = FloorAt(r.fine, {2, 0, 0});
+    EXPECT_GT(under.on.x, 0.3f);
+    EXPECT_LT(behind.on.x, under.on.x * 0.15f);
+
+    // A sphere keeps its own shared vertices, one light each, not three a triangle.
+    GameObject* ball = Box("Ball", {3, 0.5f, 2}, {1, 1, 1}, "#808080");
+    ball->GetComponent<MeshRenderer>()->mesh = "sphere";
+    in = Input();
+    in.settings.bounceRays = 4, in.settings.shadowRays = 2;
+    BakeResult withBall = BakeLight(in, 2, nullptr, &stats);
+    ASSERT_EQ(withBall.fine.size(), 4u);
+    const MeshData* sphere = BuiltinMesh("sphere");
+    EXPECT_LE(count(withBall.fine[3]), sphere->vertexCount());
+    EXPECT_GT(count(withBall.fine[3]), 100u);
+
+    // Under a budget the sphere's vertices alone exceed, nothing is baked, and nothing is cached.
+    in.settings.vertexBudget = 200;
+    EXPECT_TRUE(BakeLight(in, 2, nullptr, &stats).empty());
+    EXPECT_NE(stats.refused.find("200"), std::string::npos) << stats.refused;
+    fs::path folder = fs::temp_directory_path() / ("dusk_bake_refused_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    {
+        LightBakeJob job(in, folder, 2);
+        EXPECT_TRUE(job.Take().empty());
+        EXPECT_FALSE(job.stats().refused.empty());
+    }
+    EXPECT_FALSE(fs::exists(BakeFile(folder, in.Key())));
+    fs::remove_all(folder);
+}
+
 TEST_F(BakeTest, FacesInsideOtherGeometryAreLeftOut) {
     Build();
     std::vector<StaticSurface> baked = BakeLight(Input(), 2).fine;
