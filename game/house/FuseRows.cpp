@@ -9,6 +9,7 @@
 #include "engine/render/Render.h"
 #include "game/core/Keys.h"
 #include "game/house/Inventory.h"
+#include "game/house/Props.h"
 #include "game/house/Skydine.h"
 #include "game/player/Interactions.h"
 #include "game/player/PlayerManager.h"
@@ -98,8 +99,9 @@ void UsePanelSwitch(PlayerManager& pm) {
     // Any use of the full panel after the outage counts as the repair, switching off included.
     if (pm.dingoElektra) pm.elektraSutvarkyta = true;
     pm.HidePrompt();
-    // The tin can on the shelf rattles each time; its animation is not in the game yet.
-    CallByName(pm.scene().FindWithTag("skarba"), "SkardineAnimation", "StartAnimation");
+    // The tin can on the shelf falls each time, hiding the bronze key until it lands.
+    if (engine::GameObject* can = pm.scene().FindWithTag("skarba"))
+        if (auto* fall = can->GetComponent<SkardineAnimation>()) fall->StartAnimation();
 }
 
 }  // namespace

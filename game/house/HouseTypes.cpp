@@ -5,6 +5,7 @@
 #include "game/house/Inventory.h"
 #include "game/house/Jungtukas.h"
 #include "game/house/LightsOut.h"
+#include "game/house/Props.h"
 #include "game/house/Skydine.h"
 #include "game/house/ZibintuvelioBaterija.h"
 
@@ -21,6 +22,15 @@ void RegisterHouseTypes(engine::TypeRegistry& r) {
     r.Register<lightsOut>("lightsOut");
     r.Register<LightsSetup>("LightsSetup");
     r.Register<SkydineSetup>("SkydineSetup");
+    r.Register<BookOpener>("BookOpener");
+    r.Register<SkardineAnimation>("SkardineAnimation");
+    r.Register<SupasiKede>("SupasiKede");
+    r.Register<SukasiRodykle>("SukasiRodykle");
+    r.Register<Explode>("Explode");
+    r.Register<KrintantisDaiktas>("KrintantisDaiktas");
+    r.Register<Rotate>("Rotate");
+    r.Register<CollidersOutSideBoundaries>("CollidersOutSideBoundaries");
+    r.Register<BoundariesTrigger>("BoundariesTrigger");
 }
 
 }  // namespace Pomby

@@ -10,10 +10,10 @@
 #include "HouseTest.h"
 #include "engine/animation/Animation.h"
 #include "engine/audio/Audio.h"
-#include "game/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
+#include "game/core/Layers.h"
 #include "game/house/Inventory.h"
 #include "game/house/Jungtukas.h"
 #include "game/player/PlayerManager.h"
@@ -24,15 +24,6 @@ namespace {
 using engine::GameObject;
 using Pomby::PlayerManager;
 using Pomby::SkydineSetup;
-
-// Stand-in for the tin can's animation, which the panel switch starts by name.
-struct FakeSkardineAnimation : engine::Component {
-    int started = 0;
-    void StartAnimation() { ++started; }
-    static void Describe(engine::TypeBuilder<FakeSkardineAnimation>& t) {
-        t.Op("StartAnimation", &FakeSkardineAnimation::StartAnimation);
-    }
-};
 
 // Targets are parked away from the look ray; a test brings one in front of the camera. The panel's
 // fuse objects are named apart from the pick-ups so that a mix-up between the two shows.
@@ -107,7 +98,8 @@ const char* kHouse = R"(objects:
   - {name: ParticleSystemBlinkeSaugiklis1, components: [ParticleSystem: {}]}
   - {name: ParticleSystemBlinkeSaugiklis2, components: [ParticleSystem: {}]}
   - {name: ParticleSystemBlinkeSaugiklis3, components: [ParticleSystem: {}]}
-  - {name: TinCan, tag: skarba, components: [SkardineAnimation: {}]}
+  - {name: TinCan, tag: skarba, components: [SkardineAnimation: {bronzeKey: /KeyUnderCan}]}
+  - {name: KeyUnderCan, position: [36, 1.7, 0], components: [MeshRenderer: {}]}
 
   - name: Lamp1
     position: [40, 3, 0]
@@ -149,7 +141,6 @@ const char* const kPanelFuses[] = {"PanelFuseA", "PanelFuseB", "PanelFuseC", "Pa
 class FuseTest : public housetest::HouseTest {
 protected:
     FuseTest() {
-        engine_.types().Register<FakeSkardineAnimation>("SkardineAnimation");
         engine::InstallPhysics(engine_);
         engine::InstallAnimation(engine_);
         engine::InstallAudio(engine_);
@@ -180,10 +171,18 @@ protected:
     }
     int FuseCopies() const {
         int n = 0;
-        for (const auto& item : Get<Pomby::Inventory>("Inventory")->items) n += item && item->tag == "saugiklisInv";
+        for (const auto& item : Get<Pomby::Inventory>("Inventory")->items)
+            n += item && item->tag == "saugiklisInv";
         return n;
     }
-    int TinCanStarts() const { return Get<FakeSkardineAnimation>("TinCan")->started; }
+    // Whether the tin can started to fall since the last look: its fall hides the key it covers. The
+    // key is shown again, as the can's landing would, for the next look.
+    bool TinCanFell() const {
+        auto* key = Get<engine::MeshRenderer>("KeyUnderCan");
+        const bool fell = !key->enabled;
+        key->enabled = true;
+        return fell;
+    }
     void ExpectPanel(bool on) const {
         EXPECT_EQ(panel_->ArSkydineIjungta(), on);
         EXPECT_FLOAT_EQ(Obj("Lever")->transform().localPosition().z, on ? 0.0002f : -0.0002f);
@@ -259,7 +258,8 @@ TEST_F(FuseTest, TakingAFuseSetsTheFlagOfItsNumberAndStopsItsMarker) {
 
         for (bool PlayerManager::*f : flags) EXPECT_EQ(pm_->*f, f == c.flag);
         for (const char* m : markers)
-            EXPECT_EQ(Get<engine::ParticleSystem>(m)->isPlaying(), !c.marker || std::string(c.marker) != m) << m;
+            EXPECT_EQ(Get<engine::ParticleSystem>(m)->isPlaying(), !c.marker || std::string(c.marker) != m)
+                << m;
         EXPECT_FALSE(Get<engine::MeshRenderer>(c.pickUp)->enabled);
         EXPECT_EQ(Obj(c.pickUp)->layer, engine::Layers::Default);
         EXPECT_FALSE(PromptShown());
@@ -338,7 +338,7 @@ TEST_F(FuseTest, SwitchWithAFuseMissingOnlySaysSo) {
     ExpectPanel(false);
     EXPECT_EQ(Obj("Lever")->transform().localPosition(), lever);
     EXPECT_FALSE(pm_->elektraSutvarkyta);
-    EXPECT_EQ(TinCanStarts(), 0);
+    EXPECT_FALSE(TinCanFell());
     EXPECT_TRUE(PromptShown()) << "the prompt stays";
 }
 
@@ -348,7 +348,7 @@ TEST_F(FuseTest, SwitchBeforeTheOutageTogglesTheLightsWithoutAnOutage) {
     pm_->TakeAction();
     ExpectPanel(false);
     EXPECT_FALSE(Get<engine::MeshRenderer>("GlowLamp")->material()->emissive());
-    EXPECT_EQ(TinCanStarts(), 1);
+    EXPECT_TRUE(TinCanFell());
     EXPECT_FALSE(pm_->dingoElektra);
     EXPECT_FALSE(pm_->elektraSutvarkyta);
     EXPECT_EQ(panel_->KiekSaugikliuSudeta(), 4) << "the fuses stay";
@@ -359,7 +359,7 @@ TEST_F(FuseTest, SwitchBeforeTheOutageTogglesTheLightsWithoutAnOutage) {
     pm_->TakeAction();
     ExpectPanel(true);
     EXPECT_TRUE(Get<engine::MeshRenderer>("GlowLamp")->material()->emissive());
-    EXPECT_EQ(TinCanStarts(), 2);
+    EXPECT_TRUE(TinCanFell());
     EXPECT_FALSE(pm_->dingoElektra);
 }
 
@@ -378,7 +378,7 @@ TEST_F(FuseTest, RepairBringsTheLightsBackAndSwitchesKeepWorkingAfterward) {
     ExpectPanel(true);
     EXPECT_TRUE(pm_->elektraSutvarkyta);
     EXPECT_TRUE(Get<engine::AudioSource>("Insert")->isPlaying());
-    EXPECT_EQ(TinCanStarts(), 1);
+    EXPECT_TRUE(TinCanFell());
 
     // Off again: the house darkens, but the repair stands and switches follow their state.
     Step();
@@ -390,7 +390,7 @@ TEST_F(FuseTest, RepairBringsTheLightsBackAndSwitchesKeepWorkingAfterward) {
     EXPECT_FALSE(Get<engine::Light>("Lamp1")->enabled);
     sw->IjungtiIsjungti();
     EXPECT_TRUE(Get<engine::Light>("Lamp1")->enabled);
-    EXPECT_EQ(TinCanStarts(), 2);
+    EXPECT_TRUE(TinCanFell());
 }
 
 TEST_F(FuseTest, PanelSwitchWorksWithoutATinCanInTheScene) {
