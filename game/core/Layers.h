@@ -15,6 +15,9 @@ constexpr int Player = 9;
 // Props the player's capsule walks through (door triggers, glass); they still block sight.
 constexpr int NotInteractWithPlayer = 10;
 constexpr int Enemy = 11;
+// Solid furniture the ghost sees past (an open bed frame): it stops the player and shapes the
+// ghost's paths, but hides nobody who was seen crawling under it.
+constexpr int SeeThrough = 12;
 // What the player's look ray can target.
 constexpr int CamRayCast = 13;
 
@@ -26,6 +29,7 @@ inline void DefineGameLayers() {
     engine::Layers::Define(Player, "Player");
     engine::Layers::Define(NotInteractWithPlayer, "NotInteractWithPlayer");
     engine::Layers::Define(Enemy, "Enemy");
+    engine::Layers::Define(SeeThrough, "SeeThrough");
     engine::Layers::Define(CamRayCast, "CamRayCast");
 }
 
