@@ -2,7 +2,8 @@
 """Paints the hospital's picture textures into data/materials/hospital/:
 
   safe_wheel.png   the ten digits round a number wheel of the office safe
-  wooden_nine.png  the carved 9 of the wooden number
+  wooden_number.png  the carved 7 of the wooden number, the safe's middle digit
+  number_board.png   the office's board: a painted 4 and 2 with the slot between them
 
 Run it from the repository's root after changing it; the pictures it writes are kept in the tree.
 The digits are a 5 x 7 dot font drawn here, so the pictures need nothing but the standard library.
@@ -80,7 +81,7 @@ def safe_wheel(path):
     write_png(path, width, height, pixels)
 
 
-def wooden_nine(path):
+def wooden_number(path):
     size = 128
     rnd = random.Random(3)
     pixels = []
@@ -92,15 +93,40 @@ def wooden_nine(path):
             colour = (int(base), int(base * 0.66), int(base * 0.38))
             gx = (x + 0.5) / size * 7.0 - 1.0
             gy = (y + 0.5) / size * 9.0 - 1.0
-            if ink("9", gx, gy):
+            if ink("7", gx, gy):
                 colour = (46, 26, 12)
             row.append(colour)
         pixels.append(row)
     write_png(path, size, size, pixels)
 
 
+def number_board(path):
+    # Three cells side by side: a painted 4, an empty recess where the wooden number sits, a 2.
+    width, height = 384, 128
+    rnd = random.Random(5)
+    pixels = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            base = 70 + rnd.randint(-5, 5)
+            colour = (base, int(base * 0.95), int(base * 0.85))
+            cell, cx = divmod(x, 128)
+            if cell == 1 and 14 < cx < 114 and 6 < y < 122:
+                colour = (22, 18, 14)
+            else:
+                gx = (cx + 0.5) / 128 * 7.0 - 1.0
+                gy = (y + 0.5) / 128 * 9.0 - 1.0
+                digit = "4" if cell == 0 else "2"
+                if cell != 1 and ink(digit, gx, gy):
+                    colour = (196, 188, 160)
+            row.append(colour)
+        pixels.append(row)
+    write_png(path, width, height, pixels)
+
+
 if __name__ == "__main__":
     out = os.path.join("data", "materials", "hospital")
     os.makedirs(out, exist_ok=True)
     safe_wheel(os.path.join(out, "safe_wheel.png"))
-    wooden_nine(os.path.join(out, "wooden_nine.png"))
+    wooden_number(os.path.join(out, "wooden_number.png"))
+    number_board(os.path.join(out, "number_board.png"))
