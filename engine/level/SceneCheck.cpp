@@ -106,10 +106,17 @@ bool SpotIn(const NavMeshData& mesh, const GameObject& roomObject, const PlanRoo
     return false;
 }
 
+// A plan built for its outside only (a house seen from afar) has rooms without floors nobody walks.
+bool InOutsideOnlyPlan(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (const auto* plan = t->gameObject().GetComponent<LevelPlan>(); plan && plan->exteriorOnly) return true;
+    return false;
+}
+
 void CheckReach(Scene& scene, std::vector<std::string>& out) {
     std::vector<GameObject*> rooms, openings;
     for (GameObject* o : scene.AllObjects()) {
-        if (!o->activeInHierarchy()) continue;
+        if (!o->activeInHierarchy() || InOutsideOnlyPlan(*o)) continue;
         if (o->GetComponent<PlanRoom>()) rooms.push_back(o);
         if (auto* op = o->GetComponent<PlanOpening>(); op && op->kind != "window") openings.push_back(o);
     }
