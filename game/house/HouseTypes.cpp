@@ -7,6 +7,7 @@
 #include "game/house/LightsOut.h"
 #include "game/house/Props.h"
 #include "game/house/Skydine.h"
+#include "game/house/TaskLowerWater.h"
 #include "game/house/ZibintuvelioBaterija.h"
 
 namespace Pomby {
@@ -31,6 +32,8 @@ void RegisterHouseTypes(engine::TypeRegistry& r) {
     r.Register<Rotate>("Rotate");
     r.Register<CollidersOutSideBoundaries>("CollidersOutSideBoundaries");
     r.Register<BoundariesTrigger>("BoundariesTrigger");
+    r.Register<TaskLowerWater>("TaskLowerWater");
+    r.Register<Underwater>("Underwater");
 }
 
 }  // namespace Pomby

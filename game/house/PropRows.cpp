@@ -1,8 +1,5 @@
 // The rows of the props: the book that opens the secret room, the gear with its place and the exit
-// switch that ends the first chapter; and, until the water task arrives, the places of its tags.
-//
-// The water task's rows still hold their places: looking at its tags neither remembers, prompts nor
-// forgets anything, and acting on its see-flags does nothing and tries no later row.
+// switch that ends the first chapter. The water task's rows are in WaterRows.cpp.
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Layers.h"
@@ -22,9 +19,6 @@
 namespace Pomby {
 
 namespace {
-
-void NotInTheGameYet(PlayerManager&, const std::string&, engine::GameObject&) {}
-void NothingYet(PlayerManager&) {}
 
 // The exit door the switch box opens.
 constexpr const char* kExitDoor = "DurysRudys.000";
@@ -103,11 +97,6 @@ void UseExitSwitch(PlayerManager& pm) {
     if (pm.fpsController) pm.fpsController->DisableControls();
 }
 
-// The second wheel socket's row fails as a whole once that wheel has been turned.
-bool SecondWheelNotTurned(const PlayerManager& pm) {
-    return !pm.wheelasPasuktas2;
-}
-
 }  // namespace
 
 const MechanismRows& PropRows() {
@@ -118,10 +107,6 @@ const MechanismRows& PropRows() {
                 {15, {{"gear", &PlayerManager::seeGear}}, {}, TargetGear},
                 {16, {{"dantra_viet", &PlayerManager::seeGearPlace}}, {}, TargetGearPlace},
                 {17, {{"dez_jungtuk", &PlayerManager::seeIsejimoJungtukas}}, {}, TargetExitSwitch},
-                {18, {{"varztas", &PlayerManager::seeBolt}}, {}, NotInTheGameYet},
-                {19, {{"wheelas", &PlayerManager::seeWheel}}, {}, NotInTheGameYet},
-                {20, {{"wheelo_vieta", &PlayerManager::seeWheelVieta}}, {}, NotInTheGameYet},
-                {21, {{"wheelo_vieta2", &PlayerManager::seeWheelVieta2}}, {}, NotInTheGameYet},
             },
         .actions =
             {
@@ -129,13 +114,6 @@ const MechanismRows& PropRows() {
                 {.precedence = 11, .seeFlag = &PlayerManager::seeGear, .effect = TakeGear},
                 {.precedence = 13, .seeFlag = &PlayerManager::seeGearPlace, .effect = InsertGear},
                 {.precedence = 14, .seeFlag = &PlayerManager::seeIsejimoJungtukas, .effect = UseExitSwitch},
-                {.precedence = 15, .seeFlag = &PlayerManager::seeWheel, .effect = NothingYet},
-                {.precedence = 16, .seeFlag = &PlayerManager::seeBolt, .effect = NothingYet},
-                {.precedence = 17, .seeFlag = &PlayerManager::seeWheelVieta, .effect = NothingYet},
-                {.precedence = 18,
-                 .seeFlag = &PlayerManager::seeWheelVieta2,
-                 .alsoNeeds = SecondWheelNotTurned,
-                 .effect = NothingYet},
             },
     };
     return rows;

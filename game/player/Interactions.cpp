@@ -12,7 +12,7 @@ namespace Pomby {
 // Every mechanism's table; the order here does not matter, each row carries its place.
 static std::vector<const MechanismRows*> AllMechanismRows() {
     return {&DoorRows(), &SwitchRows(), &BatteryRows(), &KeyRows(), &FuseRows(),
-            &PropRows(), &NoteRows(),   &CodeLockRows()};
+            &PropRows(), &WaterRows(), &NoteRows(),   &CodeLockRows()};
 }
 
 bool TargetRow::Answers(const std::string& tag) const {

@@ -78,7 +78,8 @@ const MechanismRows& SwitchRows();       // game/house/SwitchRows.cpp: wall swit
 const MechanismRows& BatteryRows();      // game/house/BatteryRows.cpp: batteries and the flashlight
 const MechanismRows& KeyRows();          // game/house/KeyRows.cpp: the key and the bronze key
 const MechanismRows& FuseRows();         // game/house/FuseRows.cpp: fuses, their places, the panel switch
-const MechanismRows& PropRows();         // game/house/PropRows.cpp: the water task and the props
+const MechanismRows& PropRows();         // game/house/PropRows.cpp: the book, the gear, the exit switch
+const MechanismRows& WaterRows();        // game/house/WaterRows.cpp: the wheel, the bolt, the two valves
 const MechanismRows& NoteRows();         // game/ui/NoteRows.cpp: notes and short notes
 const MechanismRows& CodeLockRows();     // game/player/CodeLockRows.cpp: padlock, safe, wooden number
 

@@ -14,6 +14,7 @@
 #include "engine/ui/Ui.h"
 #include "game/core/Keys.h"
 #include "game/house/Inventory.h"
+#include "game/house/TaskLowerWater.h"
 #include "game/house/ZibintuvelioBaterija.h"
 #include "game/player/CodeLocks.h"
 #include "game/player/Controls.h"
@@ -71,7 +72,7 @@ void PlayerManager::Start() {
         controls = hub->GetComponent<Controls>();
         mManager = hub->GetComponent<MenuManager>();
         zibintuvelioBaterija = hub->GetComponent<ZibintuvelioBaterija>();
-        tLowerWater = hub->GetComponent("TaskLowerWater");  // not in the game yet: found by name
+        tLowerWater = hub->GetComponent<TaskLowerWater>();
     }
     cController = gameObject().GetComponent<engine::CharacterController>();
     fpsController = gameObject().GetComponent<FirstPersonController>();
@@ -266,7 +267,7 @@ void PlayerManager::Crouch() {
             fpsController->SetCamPositionHeight(0.4f);
         }
         if (checkUnderwater && transform().position().y < -2.8f)
-            CallByName(Hub(), "Underwater", "SetUnderwater");
+            if (Underwater* look = UnderwaterLook()) look->SetUnderwater();
         return;
     }
     if (!CheckArYraCollisionVirsGalvos()) {
@@ -274,7 +275,12 @@ void PlayerManager::Crouch() {
         Stand();
     }
     if (checkUnderwater)
-        CallByName(Hub(), "Underwater", "SetNormal");
+        if (Underwater* look = UnderwaterLook()) look->SetNormal();
+}
+
+Underwater* PlayerManager::UnderwaterLook() const {
+    engine::GameObject* hub = Hub();
+    return hub ? hub->GetComponent<Underwater>() : nullptr;
 }
 
 void PlayerManager::Stand() {

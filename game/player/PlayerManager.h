@@ -41,6 +41,8 @@ class Inventory;
 class Jungtukas;
 class KamerosJungtukas;
 class MenuManager;
+class TaskLowerWater;
+class Underwater;
 class ZibintuvelioBaterija;
 
 class PlayerManager : public engine::Component {
@@ -57,8 +59,7 @@ public:
     engine::Ref<FirstPersonController> fpsController;
     engine::Ref<Inventory> inv;                              // on the object "Inventory"
     engine::Ref<ZibintuvelioBaterija> zibintuvelioBaterija;  // flashlight battery, on the hub
-    // The water task on the hub; its class is not in the game yet, so it is held untyped.
-    engine::Ref<engine::Component> tLowerWater;
+    engine::Ref<TaskLowerWater> tLowerWater;                 // the water task, on the hub in chapter 2
 
     // --- Scene-set references ---
     engine::Ref<engine::Light> flashlight;
@@ -257,6 +258,7 @@ private:
     void TargetingStep();
     void LockWheelStep();
 
+    Underwater* UnderwaterLook() const;  // the hub's, in chapter 2
     void DoorUnlockedOp(int doorNo) { DoorUnlocked(doorNo); }  // for bindings: they return nothing
     // The calibration's level steps and sampling, and its progress on the loading overlay.
     void CalibrationLevelSteps();
