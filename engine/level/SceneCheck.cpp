@@ -38,9 +38,10 @@ void CheckTargets(Scene& scene, const SceneCheckOptions& options, std::vector<st
         }
         if (!any)
             out.push_back(o->Path() + " [" + o->tag + "]: the look ray acts on it, but it has no collider");
-        else if (!onLayer)
-            out.push_back(o->Path() + " [" + o->tag + "]: its collider is on layer " + std::to_string(o->layer) +
-                          ", not on the look layer " + Layers::Name(options.lookLayer));
+        else if (!onLayer && !options.laterTargets.count(o->name) && !options.laterTargets.count(o->tag))
+            out.push_back(o->Path() + " [" + o->tag + "]: its collider is on layer " +
+                          std::to_string(o->layer) + ", not on the look layer " +
+                          Layers::Name(options.lookLayer));
     }
 }
 
@@ -64,7 +65,8 @@ bool Buried(const std::vector<WallBox>& walls, Vector3 p) {
             if (Inside(w, q)) return true;
         return false;
     };
-    for (Vector3 d : {Vector3{}, Vector3{0.02f, 0, 0}, Vector3{-0.02f, 0, 0}, Vector3{0, 0, 0.02f}, Vector3{0, 0, -0.02f}})
+    for (Vector3 d : {Vector3{}, Vector3{0.02f, 0, 0}, Vector3{-0.02f, 0, 0}, Vector3{0, 0, 0.02f},
+                      Vector3{0, 0, -0.02f}})
         if (!solid(p + d)) return false;
     return true;
 }
@@ -74,13 +76,15 @@ void CheckWalls(Scene& scene, std::vector<std::string>& out) {
     for (GameObject* o : scene.AllObjects())
         if (auto* lp = o->GetComponent<LevelPlan>(); lp && lp->geometry)
             for (const level::Piece& p : lp->geometry->pieces)
-                if (p.role == level::PieceRole::Wall || p.role == level::PieceRole::Lintel || p.role == level::PieceRole::Sill)
+                if (p.role == level::PieceRole::Wall || p.role == level::PieceRole::Lintel ||
+                    p.role == level::PieceRole::Sill)
                     walls.push_back({&lp->transform(), &p});
     if (walls.empty()) return;
     for (GameObject* o : scene.AllObjects()) {
         if (!o->activeInHierarchy() || PlanShell(*o)) continue;
         bool solid = false;
-        for (Collider* c : o->GetComponents<Collider>()) solid = solid || (c->enabled && c->shape() != Collider::Shape::Character);
+        for (Collider* c : o->GetComponents<Collider>())
+            solid = solid || (c->enabled && c->shape() != Collider::Shape::Character);
         if (!solid) continue;
         Vector3 at = WalkTarget(*o);
         if (Buried(walls, at)) out.push_back(o->Path() + ": stands inside a wall at " + At(at));
@@ -96,7 +100,8 @@ bool SpotIn(const NavMeshData& mesh, const GameObject& roomObject, const PlanRoo
             float r = static_cast<float>(ring) * 0.2f;
             Vector3 local{w * 0.5f + std::cos(a) * r * w, 0.3f, d * 0.5f + std::sin(a) * r * d};
             Vector3 on;
-            if (!mesh.NearestPoint(roomObject.transform().TransformPoint(local), {0.5f, 1.0f, 0.5f}, on)) continue;
+            if (!mesh.NearestPoint(roomObject.transform().TransformPoint(local), {0.5f, 1.0f, 0.5f}, on))
+                continue;
             Vector3 inRoom = roomObject.transform().InverseTransformPoint(on);
             if (inRoom.x > 0 && inRoom.x < w && inRoom.z > 0 && inRoom.z < d && std::fabs(inRoom.y) < 0.6f) {
                 spot = on;
@@ -135,7 +140,8 @@ void CheckReach(Scene& scene, std::vector<std::string>& out) {
         out.push_back("nothing is walkable for the player");
         return;
     }
-    Vector3 start = player->transform().position() + Vector3{0, capsule->center.y - capsule->height * 0.5f, 0};
+    Vector3 start =
+        player->transform().position() + Vector3{0, capsule->center.y - capsule->height * 0.5f, 0};
     Vector3 from;
     if (!mesh->NearestPoint(start, {0.5f, 1.0f, 0.5f}, from)) {
         out.push_back("the player starts at " + At(start) + ", off the walkable floor");
@@ -151,7 +157,8 @@ void CheckReach(Scene& scene, std::vector<std::string>& out) {
         if (!SpotIn(*mesh, *r, *r->GetComponent<PlanRoom>(), spot))
             out.push_back("room " + r->Path() + ": no floor in it the player can stand on");
         else if (!reachable(spot))
-            out.push_back("room " + r->Path() + ": the player cannot walk there from the start, even with every door open");
+            out.push_back("room " + r->Path() +
+                          ": the player cannot walk there from the start, even with every door open");
     }
     // Each doorway and arch leads through: both sides of it are reached the same way.
     for (GameObject* o : openings) {
@@ -170,7 +177,8 @@ void CheckReach(Scene& scene, std::vector<std::string>& out) {
         Vector3 prev = a;
         for (Vector3 c : corners) length += (c - prev).Magnitude(), prev = c;
         // Through the opening, not round by another way.
-        if (length > 3.0f) out.push_back("opening " + o->Path() + ": the player's capsule does not fit through it");
+        if (length > 3.0f)
+            out.push_back("opening " + o->Path() + ": the player's capsule does not fit through it");
     }
 }
 

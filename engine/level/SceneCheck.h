@@ -15,6 +15,9 @@ struct SceneCheckOptions {
     // Tags the look ray acts on: each tagged object needs a collider on the look layer.
     std::set<std::string> targetTags;
     int lookLayer = -1;
+    // Targets the game itself moves onto the look layer later (a door that opens with an event, an
+    // item that shows when something uncovers it), by object name or tag: off it at start is right.
+    std::set<std::string> laterTargets;
 };
 
 // One line per problem, naming the object; empty when the scene passes.

@@ -33,6 +33,9 @@ SceneCheckOptions Options() {
     o.lookLayer = Pomby::Layers::CamRayCast;
     for (const Pomby::TargetRow* row : Pomby::Interactions::Get().targets())
         for (const Pomby::TargetTag& t : row->tags) o.targetTags.insert(t.tag);
+    // The outage swings the cellar door open onto the look layer; the bronze key comes into reach
+    // when the tin can over it falls.
+    o.laterTargets = {"Durys.006", "bronzinis_raktas"};
     return o;
 }
 
@@ -44,7 +47,8 @@ TEST(SceneCheck, EveryBuildAndTestScenePasses) {
         Engine engine(config);
         InstallModules(engine, ModuleOptions{true, ""});
         engine.LoadSceneFileNow(file);
-        for (const std::string& problem : CheckScene(*engine.activeScene(), Options())) ADD_FAILURE() << problem;
+        for (const std::string& problem : CheckScene(*engine.activeScene(), Options()))
+            ADD_FAILURE() << problem;
     }
 }
 
@@ -67,13 +71,18 @@ objects:
     tag: raktas
     position: [2, 0.9, 2]
     components: [BoxCollider: {}]
+  - name: HiddenKey
+    tag: bronzinis_raktas
+    position: [2, 0.9, 1]
+    components: [BoxCollider: {}]
   - name: Buried
     parent: /Showroom/Ground/Bedroom
     position: [7, 1, 2.5]
     components: [BoxCollider: {size: [0.1, 0.1, 0.1]}]
   - prefab: kit/player
     position: [3.5, 0.9, 1.5]
-)", "mistakes.yaml", DUSK_SOURCE_ROOT, engine.types());
+)",
+                  "mistakes.yaml", DUSK_SOURCE_ROOT, engine.types());
     engine.StartScene();
     std::vector<std::string> problems = CheckScene(scene, Options());
     auto found = [&](const std::string& what) {
@@ -82,6 +91,7 @@ objects:
         return false;
     };
     EXPECT_TRUE(found("LostKey [raktas]: its collider is on layer 0"));
+    EXPECT_FALSE(found("HiddenKey")) << "a target the game brings into reach later may start off the layer";
     EXPECT_TRUE(found("Buried: stands inside a wall"));
     EXPECT_TRUE(found("room Showroom/Ground/Bathroom: the player cannot walk there"));
     EXPECT_TRUE(found("opening Showroom/Ground/KitchenDoorway: the player's capsule does not fit"));
