@@ -64,6 +64,19 @@ void SetHudInput(const engine::Component& from, bool on) {
         input->enabled = on;
 }
 
+// A shot the scene left unset is the camera of the object of its usual name, with that object's
+// animator, so that the story's prefabs need no wiring on the hub.
+void DefaultShot(const engine::Component& from, engine::Ref<engine::Camera>& camera,
+                 engine::Ref<engine::Animator>& anim, const char* name) {
+    if (!camera) camera = OnNamed<engine::Camera>(from, name);
+    if (!anim && camera) anim = camera->GetComponent<engine::Animator>();
+}
+
+// The ghost a companion of the outro works on: the scene's choice, else the object tagged enemy.
+engine::GameObject* OutroGhost(const engine::Component& from, engine::GameObject* sceneSet) {
+    return sceneSet ? sceneSet : from.scene().FindWithTag("enemy");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- chapter start and fades
@@ -71,6 +84,10 @@ void SetHudInput(const engine::Component& from, bool on) {
 void LevelIntroManager::Start() {
     fadeImage = ChapterFadeImage(*this, fadeImage.get());
     if (!cameraMain) cameraMain = OnTagged<engine::Camera>(*this, "MainCamera");
+    DefaultShot(*this, cameraIntro, cameraIntroAnim, "CameraIntro");
+    DefaultShot(*this, cameraOutroFirst, cameraOutroFirstAnim, "CameraOutroFirst");
+    DefaultShot(*this, cameraOutro, cameraOutroAnim, "CameraOutro");
+    DefaultShot(*this, cameraOutroLast, cameraOutroLastAnim, "CameraOutroLast");
     // 1. From black.
     if (fadeImage) {
         fadeImage->color.a = 1.0f;
@@ -299,6 +316,7 @@ void CameraIntro::Describe(engine::TypeBuilder<CameraIntro>& t) {
 
 void CameraOutroFirst::Start() {
     fadeImage = ChapterFadeImage(*this, fadeImage.get());
+    enemy = OutroGhost(*this, enemy.get());
     if (enemy) {
         enemyAnim = enemy->GetComponent<engine::Animator>();
         enemyAgent = enemy->GetComponent<engine::NavMeshAgent>();
@@ -435,6 +453,7 @@ void CameraOutroLast::Describe(engine::TypeBuilder<CameraOutroLast>& t) {
 // ---------------------------------------------------------------- the bed
 
 void LovaOutro::Start() {
+    enemy = OutroGhost(*this, enemy.get());
     if (lovaTrigger) lovaTrigger->enabled = false;
     if (auto* box = GetComponent<engine::BoxCollider>()) box->enabled = false;
     for (engine::MeshRenderer* r : {lova.get(), ratukas1.get(), ratukas2.get(), ratukas3.get(),

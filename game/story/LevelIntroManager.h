@@ -39,6 +39,8 @@ public:
     engine::Ref<engine::Animator> cameraIntroAnim;
     float fadeTimeInit = 0;
     bool outroStarted = false;  // the outro's second shot has begun
+    // Empty: the main camera is the one tagged MainCamera, and each shot the camera of the object
+    // "CameraIntro", "CameraOutroFirst", "CameraOutro" or "CameraOutroLast" with its animator.
     engine::Ref<engine::Camera> cameraIntro, cameraMain, cameraOutro, cameraOutroFirst, cameraOutroLast;
     engine::Ref<engine::Animator> cameraOutroAnim, cameraOutroFirstAnim, cameraOutroLastAnim;
     engine::Ref<engine::AudioSource> audioHeadache, audioHelp;  // chapter 1's first two lines
@@ -91,7 +93,7 @@ public:
 // The outro's first shot (object "CameraOutroFirst"): the ghost appears behind the player and strikes.
 class CameraOutroFirst : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> enemy;
+    engine::Ref<engine::GameObject> enemy;  // empty: the object tagged enemy
     engine::Ref<engine::GameObject> enemyPositionStart1;  // the place and facing behind the player
     engine::Ref<engine::Light> enemyLight;
     bool enemyLightEnabled = true;
@@ -162,7 +164,7 @@ public:
     float lovaSpeed = 0.05f;  // the fraction of the remaining way per second
     engine::Ref<engine::GameObject> destination;
     engine::Ref<engine::BoxCollider> lovaTrigger;
-    engine::Ref<engine::GameObject> enemy;
+    engine::Ref<engine::GameObject> enemy;  // empty: the object tagged enemy
 
     void Start() override;
     void Update() override;

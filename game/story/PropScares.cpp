@@ -47,10 +47,15 @@ Door* DoorOf(engine::GameObject* o) {
     return o ? o->GetComponent<Door>() : nullptr;
 }
 
-// Pictures hold their picture in their second material; one without it has nothing to turn.
+// A picture's renderer: on the picture object, or on the canvas inside its frame. The picture is
+// its second material; a renderer without one has nothing to turn.
+engine::MeshRenderer* PictureRenderer(engine::GameObject* picture) {
+    auto* renderer = picture ? picture->GetComponentInChildren<engine::MeshRenderer>() : nullptr;
+    return renderer && renderer->materials.size() >= 2 ? renderer : nullptr;
+}
+
 void SetPicture(engine::GameObject* picture, const std::shared_ptr<engine::Material>& material) {
-    auto* renderer = picture ? picture->GetComponent<engine::MeshRenderer>() : nullptr;
-    if (renderer && renderer->materials.size() >= 2) renderer->materials[1] = material;
+    if (auto* renderer = PictureRenderer(picture)) renderer->materials[1] = material;
 }
 
 // A flag of some component on the object, read by its registered name: the props that the scares
@@ -347,8 +352,7 @@ void ScarejumpTrigger20::OnTriggerEnter(engine::Collider& /*other*/) {
 void Scarejump22::SetGhostPic() {
     scarejumpActivated = true;
     startTime = engine::Time::time();
-    auto* renderer = paveikslas ? paveikslas->GetComponent<engine::MeshRenderer>() : nullptr;
-    if (renderer && renderer->materials.size() >= 2) {
+    if (auto* renderer = PictureRenderer(paveikslas.get())) {
         ownMaterial = renderer->materials[1];
         renderer->materials[1] = ghostPicMaterial;
     }

@@ -103,7 +103,7 @@ std::string ScaresScene() {
   - name: Scarejump18
     components: [Scarejump18: {pav1: /Pav1, pav2: /Pav2, pav3: /Pav3, pav4: /Pav4, pav5: /Pav5, pav6: /Pav6, pav7: /Pav7, pav8: /Pav8, pav9: /Pav9, pav10: /Pav10}]
   - name: Scarejump22
-    components: [Scarejump22: {paveikslas: /Pav1}]
+    components: [Scarejump22: {paveikslas: /Pav6}]
     children:
       - {name: Trigger22, position: [40, 110, 40], components: [BoxCollider: {isTrigger: true}, ScarejumpTrigger22: {}]}
   - name: Scarejump20
@@ -111,8 +111,9 @@ std::string ScaresScene() {
     children:
       - {name: Trigger20, position: [40, 112, 40], components: [BoxCollider: {isTrigger: true}, ScarejumpTrigger20: {}]}
 )";
-    for (int i = 1; i <= 10; ++i)
-        s += "  - {name: Pav" + std::to_string(i) + ", components: [MeshRenderer: {}]}\n";
+    // Pictures with their own renderer, and framed ones whose canvas is a child.
+    for (int i = 1; i <= 5; ++i) s += "  - {name: Pav" + std::to_string(i) + ", components: [MeshRenderer: {}]}\n";
+    for (int i = 6; i <= 10; ++i) s += "  - {prefab: props/portrait_frame, name: Pav" + std::to_string(i) + "}\n";
     s += Doors("CellDoor", -30) + Doors("HuntDoor", -40);
     s += Volume("Scarejump2Trigger", 100, "Scarejump2Trigger: {}");
     s += Volume("Scarejump3Trigger", 102, "Scarejump3Trigger: {helloAudio: /Sounds/Hello, carDamagedLight: /CarLight}");
@@ -153,6 +154,9 @@ protected:
     bool Playing(const std::string& sound) { return Get<AudioSource>(sound)->isPlaying(); }
     std::string Subtitle() { return Get<Text>("TextSubtitles")->text; }
     Door* DoorNamed(const std::string& name) { return Get<Door>(name); }
+    MeshRenderer* Canvas(int picture) {
+        return Obj("Pav" + std::to_string(picture))->GetComponentInChildren<MeshRenderer>();
+    }
 
     std::vector<Door*> TwelveOf(const std::string& prefix) {
         std::vector<Door*> out;
@@ -306,30 +310,30 @@ TEST_F(PropScares, TenPicturesTurnIntoPortraitsOfTheirFrameKind) {
     OpenChapter(Scenes::Chapter1);
     auto own = std::make_shared<Material>();
     auto frame = std::make_shared<Material>();
-    for (int i = 1; i <= 10; ++i) Get<MeshRenderer>("Pav" + std::to_string(i))->materials = {frame, own};
+    for (int i = 1; i <= 10; ++i) Canvas(i)->materials = {frame, own};
     auto* scare = Get<Scarejump18>("Scarejump18");
     scare->ghostPicMaterialStaciakampis = std::make_shared<Material>();
     scare->ghostPicMaterialPaprastas = std::make_shared<Material>();
 
     Enter<Scarejump18Trigger>("Scarejump18Trigger");
     for (int i = 1; i <= 10; ++i) {
-        const auto& m = Get<MeshRenderer>("Pav" + std::to_string(i))->materials;
+        const auto& m = Canvas(i)->materials;
         const bool plain = i == 2 || i == 7 || i == 10;
         EXPECT_EQ(m[1], plain ? scare->ghostPicMaterialPaprastas : scare->ghostPicMaterialStaciakampis) << i;
         EXPECT_EQ(m[0], frame) << "the frame stays";
     }
     EXPECT_FALSE(VolumeOn("Scarejump18Trigger"));
     Run(20);
-    EXPECT_EQ(Get<MeshRenderer>("Pav1")->materials[1], scare->ghostPicMaterialStaciakampis) << "for good";
+    EXPECT_EQ(Canvas(1)->materials[1], scare->ghostPicMaterialStaciakampis) << "for good";
 }
 
 TEST_F(PropScares, OnePortraitShowsForSeventeenSecondsThenItsOwnPictureReturns) {
     OpenChapter(Scenes::Chapter1);
     auto own = std::make_shared<Material>();
-    Get<MeshRenderer>("Pav1")->materials = {std::make_shared<Material>(), own};
+    Canvas(6)->materials = {std::make_shared<Material>(), own};
     auto* scare = Get<Scarejump22>("Scarejump22");
     scare->ghostPicMaterial = std::make_shared<Material>();
-    auto picture = [&] { return Get<MeshRenderer>("Pav1")->materials[1]; };
+    auto picture = [&] { return Canvas(6)->materials[1]; };
 
     Enter<ScarejumpTrigger22>("Trigger22");
     EXPECT_EQ(picture(), scare->ghostPicMaterial);

@@ -1,0 +1,161 @@
+// The story's prefabs in a chapter that only places them: the hub's frame finds the shots by their
+// names and the outro finds the ghost by its tag; the shots' own animations run the intro and the
+// outro to their ends.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "StoryTest.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Ui.h"
+#include "game/house/Door.h"
+#include "game/player/Controls.h"
+#include "game/player/FirstPersonController.h"
+#include "game/player/PlayerManager.h"
+#include "game/story/LevelIntroManager.h"
+#include "game/text/GameplayTranslate.h"
+
+using namespace engine;
+using namespace Pomby;
+
+namespace {
+
+// The kit's chapter with the two prefabs placed and nothing wired on the hub but the frame itself.
+constexpr const char* kPlacedChapter = R"(objects:
+  - prefab: kit/hub
+    components: [LevelIntroManager]
+    set:
+      MenuManager:
+        canvasStatic: /ChapterUI/Canvas
+        canvasNotes: /ChapterUI/CanvasNotes
+        canvasInventory: /ChapterUI/CanvasInventory
+        canvasControls: /ChapterUI/CanvasControls
+        imageButtonE: /ChapterUI/Canvas/ButtonE
+        buttonE: /ChapterUI/Canvas/ButtonE
+        textButtonE: /ChapterUI/Canvas/ButtonE/TextButtonE
+        hideButton: /ChapterUI/Canvas/ButtonHide
+      Controls: {ImageCtrL: /ChapterUI/Canvas/ControlLeft, bannerRect: /ChapterUI/Canvas/BannerRect}
+      SubtitlesTextManager: {infoTextField: /ChapterUI/Canvas/TextSubtitles}
+  - prefab: ui/chapter_ui
+  - name: Floor
+    position: [0, -0.1, 0]
+    scale: [60, 0.2, 60]
+    components: [BoxCollider: {}]
+  - prefab: kit/player
+    position: [0, 0.9, 0]
+    rotation: [0, 37, 0]
+  - prefab: kit/inventory
+  - prefab: story/intro_camera
+    position: [0, 1.7, 0]
+    rotation: [0, 37, 0]
+  - prefab: story/outro
+    edit:
+      CameraOutroFirst: {position: [1.2, 1.6, 1.6], rotation: [0, 217, 0]}
+      GhostBehindPlayer: {position: [-0.6, 0, -0.8], rotation: [0, 37, 0]}
+      CameraOutro: {position: [6, 2, -3]}
+      LovaOutro: {position: [8, 0.8, 0]}
+      LovaDestination: {position: [8, 0.8, 12], rotation: [0, 90, 0]}
+      CameraOutroLast: {position: [0, 1.7, 25]}
+  - name: Ghost
+    tag: enemy
+    position: [0, 0, 6]
+    components:
+      - Animator: {runtimeAnimatorController: ghost}
+      - EnemyManager: {}
+      - BoxCollider: {size: [0.6, 1.8, 0.6]}
+      - Rigidbody: {isKinematic: true, useGravity: false}
+      - TriggerHeadOff: {}
+  - name: DurysLigonineTipas2.005
+    tag: door
+    position: [-3, 1, 3]
+    components: [BoxCollider: {size: [1, 2, 0.1]}]
+)";
+
+class StoryPrefabs : public storytest::ChapterTest {
+protected:
+    StoryPrefabs() : ChapterTest(kPlacedChapter) {}
+
+    bool Live(const std::string& cameraObject) {
+        return Get<Camera>(cameraObject)->enabled && Get<AudioListener>(cameraObject)->enabled;
+    }
+    std::string Subtitle() { return Get<Text>("TextSubtitles")->text; }
+    const GameplayTranslate& Texts() { return *Get<GameplayTranslate>("Internal"); }
+};
+
+TEST_F(StoryPrefabs, TheIntroCameraPlaysItsShotAndEndsAtThePlayersEye) {
+    Open(Scenes::Chapter1);
+    EXPECT_TRUE(Live("CameraIntro"));
+    EXPECT_FALSE(Live("Camera"));
+    const Vector3 start = Obj("CameraIntro")->transform().position();
+    const Vector3 eye = Get<Camera>("Camera")->transform().position();
+    EXPECT_GT(Vector3::Distance(start, eye), 0.4f) << "it starts low, beside the player";
+
+    Run(8.4f);
+    EXPECT_TRUE(Live("CameraIntro")) << "the shot runs 8.6 s";
+    EXPECT_FALSE(Get<Controls>("Internal")->controlsActive);
+    Run(0.4f);
+    EXPECT_TRUE(Live("Camera"));
+    EXPECT_FALSE(Live("CameraIntro"));
+    EXPECT_TRUE(Get<Controls>("Internal")->controlsActive);
+    EXPECT_EQ(Subtitle(), Texts().helpSubtitlesText);
+    EXPECT_LT(Vector3::Distance(Obj("CameraIntro")->transform().position(), eye), 1e-3f);
+    EXPECT_LT(Quaternion::Angle(Obj("CameraIntro")->transform().rotation(),
+                                Get<Camera>("Camera")->transform().rotation()),
+              0.1f);
+}
+
+TEST_F(StoryPrefabs, TheOutroRunsFromTheFinalDoorThroughItsThreeShotsToTheMenu) {
+    Open(Scenes::Chapter3);
+    Run(0.5f);
+    for (const char* shot : {"CameraOutroFirst", "CameraOutro", "CameraOutroLast"}) EXPECT_FALSE(Live(shot));
+    EXPECT_FALSE(Get<MeshRenderer>("Mattress")->enabled) << "the bed waits unseen";
+
+    auto* pm = Get<PlayerManager>("Player");
+    auto* door = Get<Door>("DurysLigonineTipas2.005");
+    door->closed = false;
+    pm->doorRef = door;
+    pm->actualItem = 1;
+    pm->TakeAction();
+    EXPECT_TRUE(Live("CameraOutroFirst"));
+
+    // The lines as the chapter shows them, read before the menu replaces the chapter.
+    const std::vector<std::string> expected{Texts().finalStrangerSubtitlesText, Texts().finalSubtitlesText,
+                                            Texts().helloSubtitlesText};
+    GameObject* ghost = Obj("Ghost");
+    const Vector3 mark = Obj("GhostBehindPlayer")->transform().position();
+    const float begun = Time::time();
+    float ghostBehind = -1, onBed = -1, menu = -1;
+    std::vector<std::string> lines;
+    while (Time::time() - begun < 40 && menu < 0) {
+        Step();
+        const float t = Time::time() - begun;
+        if (ghostBehind < 0 && Vector3::Distance(ghost->transform().position(), mark) < 1e-3f) ghostBehind = t;
+        if (onBed < 0 && ghost->transform().parent() == &Obj("LovaOutro")->transform()) {
+            onBed = t;
+            EXPECT_TRUE(Live("CameraOutro"));
+            EXPECT_TRUE(Get<MeshRenderer>("Mattress")->enabled);
+        }
+        if (scene().buildIndex() == Scenes::MainMenu) {
+            menu = t;
+            break;
+        }
+        if (const std::string line = Subtitle(); !line.empty() && (lines.empty() || lines.back() != line))
+            lines.push_back(line);
+    }
+    EXPECT_NEAR(ghostBehind, 0.6f, 0.05f);
+    EXPECT_NEAR(onBed, 3.3f, 0.05f);
+    EXPECT_NEAR(menu, 3.3f + 15.0f + 16.0f, 0.1f);
+    // The voices in the order of the shots.
+    std::vector<std::string> spoken;
+    for (const std::string& l : lines)
+        if (std::find(expected.begin(), expected.end(), l) != expected.end()) spoken.push_back(l);
+    EXPECT_EQ(spoken, expected);
+}
+
+}  // namespace
