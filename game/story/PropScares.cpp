@@ -1,7 +1,5 @@
 #include "game/story/PropScares.h"
 
-#include <variant>
-
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -13,6 +11,7 @@
 #include "game/ghost/EnemyManager.h"
 #include "game/house/Door.h"
 #include "game/house/DoorsSetup.h"
+#include "game/house/Props.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerManager.h"
 #include "game/story/SoundAmbientManager.h"
@@ -56,19 +55,6 @@ engine::MeshRenderer* PictureRenderer(engine::GameObject* picture) {
 
 void SetPicture(engine::GameObject* picture, const std::shared_ptr<engine::Material>& material) {
     if (auto* renderer = PictureRenderer(picture)) renderer->materials[1] = material;
-}
-
-// A flag of some component on the object, read by its registered name: the props that the scares
-// start belong to the house, and the scares only need to know whether they already run.
-bool AnyFlagSet(const engine::GameObject& o, const char* field) {
-    for (engine::Component* c : o.GetComponents<engine::Component>()) {
-        if (!c->type()) continue;
-        if (const engine::FieldInfo* f = c->type()->FindField(field)) {
-            const engine::Value v = f->get(*c);
-            if (const bool* b = std::get_if<bool>(&v.data); b && *b) return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -156,14 +142,14 @@ void Scarejump9Trigger::Describe(engine::TypeBuilder<Scarejump9Trigger>& t) {
 
 void Scarejump9Trigger2::Start() {
     first = OnNamed<Scarejump9Trigger>(*this, "Scarejump9Trigger1");
-    chair = scene().Find("KedeGrandma.001");
+    chair = OnNamed<SupasiKede>(*this, "KedeGrandma.001");
 }
 
 void Scarejump9Trigger2::OnTriggerEnter(engine::Collider& /*other*/) {
     if (triggerActivated || !first || !first->triggerActivated) return;
     PlayIfSet(audioTrack.get());
     triggerActivated = true;
-    if (chair) chair->SendMessage("Activate");
+    if (chair) chair->Activate();
     SwitchOffOwnVolume(*this);
 }
 
@@ -397,8 +383,8 @@ void ScarejumpTrigger22::OnTriggerEnter(engine::Collider& /*other*/) {
 // ---------------------------------------------------------------- the clock hand
 
 void ScarejumpTrigger23::OnTriggerEnter(engine::Collider& /*other*/) {
-    if (!sukasi || AnyFlagSet(*sukasi, "sukasiRodykle")) return;
-    sukasi->SendMessage("ActivateRodykle");
+    if (!sukasi || sukasi->sukasiRodykle) return;
+    sukasi->ActivateRodykle();
     SwitchOffOwnVolume(*this);
 }
 

@@ -23,6 +23,8 @@ namespace Pomby {
 
 class Door;
 class PlayerManager;
+class SukasiRodykle;
+class SupasiKede;
 
 // The twelve door fields door1 to door12 of the hunt and of the banging doors, in order.
 template <class T>
@@ -96,8 +98,8 @@ public:
     static void Describe(engine::TypeBuilder<Scarejump9Trigger2>& t);
 
 private:
-    engine::Ref<Scarejump9Trigger> first;    // of the object "Scarejump9Trigger1"
-    engine::Ref<engine::GameObject> chair;  // "KedeGrandma.001"
+    engine::Ref<Scarejump9Trigger> first;  // of the object "Scarejump9Trigger1"
+    engine::Ref<SupasiKede> chair;        // of the object "KedeGrandma.001"
 };
 
 // A sound; in the last chapter also the stranger's voice and its subtitle.
@@ -224,11 +226,10 @@ private:
     engine::Ref<Scarejump22> scare;  // on the parent
 };
 
-// The clock hand starts to turn. `sukasi` is the hand's object; its turning component answers to
-// the flag "sukasiRodykle" and the operation "ActivateRodykle".
+// The clock hand starts to turn, unless it turns already.
 class ScarejumpTrigger23 : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> sukasi;
+    engine::Ref<SukasiRodykle> sukasi;
 
     void OnTriggerEnter(engine::Collider& other) override;
 

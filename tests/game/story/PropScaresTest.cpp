@@ -21,6 +21,7 @@
 #include "engine/ui/Ui.h"
 #include "game/ghost/EnemyManager.h"
 #include "game/house/Door.h"
+#include "game/house/Props.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerManager.h"
 
@@ -28,28 +29,6 @@ using namespace engine;
 using namespace Pomby;
 
 namespace {
-
-// Stand-ins for the house's rocking chair and clock hand: the scares start them by their operations
-// and read the hand's flag by its name.
-class TestChair : public Component {
-public:
-    int activations = 0;
-    void Activate() { ++activations; }
-    static void Describe(TypeBuilder<TestChair>& t) { t.Op("Activate", &TestChair::Activate); }
-};
-class TestClockHand : public Component {
-public:
-    bool sukasiRodykle = false;
-    int activations = 0;
-    void ActivateRodykle() {
-        ++activations;
-        sukasiRodykle = true;
-    }
-    static void Describe(TypeBuilder<TestClockHand>& t) {
-        t.Field("sukasiRodykle", &TestClockHand::sukasiRodykle);
-        t.Op("ActivateRodykle", &TestClockHand::ActivateRodykle);
-    }
-};
 
 std::string Doors(const std::string& prefix, float x) {
     std::string out;
@@ -97,8 +76,8 @@ std::string ScaresScene() {
   - name: PS_flame (3)
     children:
       - {name: Flames3, components: [ParticleSystem: {}]}
-  - {name: KedeGrandma.001, components: [TestChair: {}]}
-  - {name: ClockHand, components: [TestClockHand: {}]}
+  - {name: KedeGrandma.001, position: [20, 0.5, 20], components: [BoxCollider: {}, Rigidbody: {}, SupasiKede: {active: false}]}
+  - {name: ClockHand, components: [SukasiRodykle: {}]}
   - {name: Book, position: [0, 30, 30], components: [BoxCollider: {}, Rigidbody: {isKinematic: true, useGravity: false}]}
   - name: Scarejump18
     components: [Scarejump18: {pav1: /Pav1, pav2: /Pav2, pav3: /Pav3, pav4: /Pav4, pav5: /Pav5, pav6: /Pav6, pav7: /Pav7, pav8: /Pav8, pav9: /Pav9, pav10: /Pav10}]
@@ -132,10 +111,7 @@ std::string ScaresScene() {
 
 class PropScares : public storytest::ChapterTest {
 protected:
-    PropScares() : ChapterTest(ScaresScene()) {
-        engine_.types().Register<TestChair>("TestChair");
-        engine_.types().Register<TestClockHand>("TestClockHand");
-    }
+    PropScares() : ChapterTest(ScaresScene()) {}
 
     void OpenChapter(int n) {
         Open(n);
@@ -227,24 +203,27 @@ TEST_F(PropScares, EnteringTheHouseShutsTheOpenDoorBehindAndPutsTheCarOut) {
 
 TEST_F(PropScares, TheChairRocksOnlyAfterTheFirstVolumeWasCrossed) {
     OpenChapter(Scenes::Chapter1);
-    auto* chair = Get<TestChair>("KedeGrandma.001");
+    auto* chair = Get<SupasiKede>("KedeGrandma.001");
+    auto* body = Get<Rigidbody>("KedeGrandma.001");
+    ASSERT_TRUE(body->isKinematic);
 
     Enter<Scarejump9Trigger2>("Scarejump9Trigger2");
-    EXPECT_EQ(chair->activations, 0);
+    EXPECT_FALSE(chair->active);
+    EXPECT_TRUE(body->isKinematic);
     EXPECT_FALSE(Playing("Creak"));
     EXPECT_TRUE(VolumeOn("Scarejump9Trigger2")) << "still armed";
 
     Enter<Scarejump9Trigger>("Scarejump9Trigger1");
     EXPECT_TRUE(Get<Scarejump9Trigger>("Scarejump9Trigger1")->triggerActivated);
     EXPECT_FALSE(VolumeOn("Scarejump9Trigger1"));
-    EXPECT_EQ(chair->activations, 0);
+    EXPECT_FALSE(chair->active);
 
     Enter<Scarejump9Trigger2>("Scarejump9Trigger2");
-    EXPECT_EQ(chair->activations, 1);
+    EXPECT_TRUE(chair->active) << "rocking";
+    EXPECT_FALSE(body->isKinematic);
     EXPECT_TRUE(Playing("Creak"));
     EXPECT_FALSE(VolumeOn("Scarejump9Trigger2"));
-    Enter<Scarejump9Trigger2>("Scarejump9Trigger2");
-    EXPECT_EQ(chair->activations, 1) << "once";
+    EXPECT_TRUE(Get<Scarejump9Trigger2>("Scarejump9Trigger2")->triggerActivated);
 }
 
 TEST_F(PropScares, TheStrangerSpeaksOnlyInTheLastChapter) {
@@ -347,16 +326,20 @@ TEST_F(PropScares, OnePortraitShowsForSeventeenSecondsThenItsOwnPictureReturns) 
 
 TEST_F(PropScares, TheClockHandIsStartedOnceAndNotWhenItAlreadyTurns) {
     OpenChapter(Scenes::Chapter1);
-    auto* hand = Get<TestClockHand>("ClockHand");
-    hand->sukasiRodykle = true;
+    auto* hand = Get<SukasiRodykle>("ClockHand");
+    ASSERT_TRUE(hand->sukasiRodykle) << "the hand turns from the start for a while";
     Enter<ScarejumpTrigger23>("ScarejumpTrigger23");
-    EXPECT_EQ(hand->activations, 0);
     EXPECT_TRUE(VolumeOn("ScarejumpTrigger23")) << "armed until the hand stands still";
 
     hand->sukasiRodykle = false;
+    const Quaternion still = hand->transform().rotation();
+    Step(5);
+    ASSERT_LT(Quaternion::Angle(hand->transform().rotation(), still), 1e-3f);
     Enter<ScarejumpTrigger23>("ScarejumpTrigger23");
-    EXPECT_EQ(hand->activations, 1);
+    EXPECT_TRUE(hand->sukasiRodykle);
     EXPECT_FALSE(VolumeOn("ScarejumpTrigger23"));
+    Step(5);
+    EXPECT_GT(Quaternion::Angle(hand->transform().rotation(), still), 5.0f) << "it turns again";
 }
 
 class BangingDoors : public PropScares {
