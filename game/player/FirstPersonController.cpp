@@ -272,6 +272,9 @@ void FirstPersonController::Describe(engine::TypeBuilder<FirstPersonController>&
     t.Field("m_FootstepSounds", &F::m_FootstepSounds);
     t.Field("m_FootstepSounds2", &F::m_FootstepSounds2);
     t.Field("playFootStep", &F::playFootStep);
+    t.Field("playFootStep1", &F::playFootStep1);
+    t.Field("playFootStep2", &F::playFootStep2);
+    t.Field("checkWater", &F::checkWater);
     t.Field("enableCamera", &F::enableCamera);
     t.Field("movementEnabled", &F::movementEnabled);
     t.Op("EnableCamera", &F::EnableCamera);

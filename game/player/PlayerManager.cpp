@@ -404,6 +404,11 @@ void PlayerManager::Describe(engine::TypeBuilder<PlayerManager>& t) {
     t.Field("hasKey", &PlayerManager::hasKey);
     t.Field("hasRaktasBronze", &PlayerManager::hasRaktasBronze);
     t.Field("hasZibintuvelis", &PlayerManager::hasZibintuvelis);
+    t.Field("hasWheel", &PlayerManager::hasWheel);
+    t.Field("hasBolt", &PlayerManager::hasBolt);
+    t.Field("insertedWheel", &PlayerManager::insertedWheel);
+    t.Field("insertedBolt", &PlayerManager::insertedBolt);
+    t.Field("wheelasPasuktas1", &PlayerManager::wheelasPasuktas1);
     t.Field("wheelasPasuktas2", &PlayerManager::wheelasPasuktas2);
     t.Field("notesDialogActive", &PlayerManager::notesDialogActive);
     t.Field("quitDialogActive", &PlayerManager::quitDialogActive);
