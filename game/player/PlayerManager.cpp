@@ -474,6 +474,9 @@ void PlayerManager::Describe(engine::TypeBuilder<PlayerManager>& t) {
     t.Field("hasSaugiklis2", &PlayerManager::hasSaugiklis2);
     t.Field("hasSaugiklis3", &PlayerManager::hasSaugiklis3);
     t.Field("hasSaugiklis4", &PlayerManager::hasSaugiklis4);
+    t.Field("usedBook", &PlayerManager::usedBook);
+    t.Field("hasGear", &PlayerManager::hasGear);
+    t.Field("insertedGear", &PlayerManager::insertedGear);
     t.Op("PanaudotiSaugikli", &PlayerManager::PanaudotiSaugikli);
 }
 
