@@ -84,6 +84,8 @@ int WriteMaps(engine::Engine& engine, const std::string& file) {
     std::vector<engine::LevelMapImage> maps = engine::DrawLevelMaps(*scene, options);
     namespace fs = std::filesystem;
     fs::path base(file);
+    // They are PNG files whatever the name given says; a name without an extension gets ".png".
+    if (!base.has_extension()) base += ".png";
     for (const engine::LevelMapImage& m : maps) {
         fs::path out = maps.size() == 1 ? base
                                         : base.parent_path() / (base.stem().string() + "-" + m.name + base.extension().string());
