@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <numeric>
 #include <string>
 
@@ -86,6 +87,9 @@ void PlayerManager::SetQuality() {
     fpsCountsActual = 0;
     qsChecked = true;
     SetQsAfterCalculation();
+    const int level = engine::PlayerPrefs::GetInt(PrefKeys::skevan_quality);
+    std::fprintf(stderr, "graphics test: %s kept\n",
+                 kLevelNames[static_cast<size_t>(std::clamp(level, 0, 5))]);
     engine::PlayerPrefs::SetInt(PrefKeys::skevan_QualityTested, 1);
     engine::PlayerPrefs::Save();
     engine::SceneManager::LoadScene(Scenes::MainMenu);
@@ -119,6 +123,12 @@ void PlayerManager::CalibrationLevelSteps() {
         }
         if (fpsCountsActual != fpsCounts - 1) return false;
         result = CalculateFps();
+        // One line a level on the error stream, so a slow first start can be told from a hang and
+        // the figures compared with what the level really draws.
+        const int measured = engine::QualitySettings::GetQualityLevel();
+        if (measured >= 0 && measured < engine::QualitySettings::kLevelCount)
+            std::fprintf(stderr, "graphics test: %s %d frames a second\n",
+                         kLevelNames[static_cast<size_t>(measured)], result);
         calculationActive = false;
         fpsCountsActual = 0;
         return true;
