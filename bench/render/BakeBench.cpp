@@ -90,5 +90,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Engines go in the reverse order of their making (each hands the current engine back).
+    while (!opened.empty()) opened.pop_back();
     return 0;
 }

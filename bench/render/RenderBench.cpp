@@ -194,5 +194,8 @@ int main(int argc, char** argv) {
         m->render->Shutdown();
         m->plain->Shutdown();
     }
+    // Engines go in the reverse order of their making: each hands the current engine back to the one
+    // made before it, and a scene's objects leave through the current engine's systems.
+    while (!measured.empty()) measured.pop_back();
     return 0;
 }
