@@ -25,9 +25,11 @@ trap 'rm -rf "$work"' EXIT
 {
     echo '#!/usr/bin/env bash'
     echo "cd '$PWD'"
-    # One start of each that is not counted (files come into the page cache), then the counted ones.
+    # One start of each that is not counted, then the counted ones. The first takes a picture, which
+    # waits for the light bake, so the counted starts read the baked light from the cache as every
+    # start after a player's first does (and the files are in the page cache).
     for i in "${!programs[@]}"; do
-        echo "'${programs[$i]}' --data '$PWD' --scene '$scene' --frames 1 --prefs '$work/prefs$i.txt' >/dev/null 2>&1"
+        echo "'${programs[$i]}' --data '$PWD' --scene '$scene' --screenshot '$work/first$i.png' --prefs '$work/prefs$i.txt' >/dev/null 2>&1"
     done
     echo "for r in \$(seq $runs); do"
     for i in "${!programs[@]}"; do
