@@ -299,9 +299,17 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     // step: walk it again at floor level.
     // So is one whose foothold is higher than the step offset (the capsule perched on a ledge's edge).
     float footY = origin.y - s.halfSeg - radius;
+    auto reach = [&]() { return Vector3{pos.x - origin.x, 0, pos.z - origin.z}.Magnitude(); };
     if (lifted > 1e-4f && pos.y > origin.y + 1e-4f &&
-        (!s.lastDownHit || !s.lastDownWalkable || s.lastDownPoint.y > footY + stepOffset + 1e-3f))
+        (!s.lastDownHit || !s.lastDownWalkable || s.lastDownPoint.y > footY + stepOffset + 1e-3f)) {
         run(0.0f);
+    } else if (lifted > 1e-4f && reach() < across.Magnitude() - 1e-4f) {
+        // The lifted capsule met something overhead that it passes under at floor level (someone
+        // crawling under a bed frame): the walk that gets farther wins.
+        const float liftedReach = reach();
+        run(0.0f);
+        if (reach() <= liftedReach + 1e-5f) run(stepOffset);
+    }
 
     t.SetPosition(pos - center);
     impl.PlaceAtObject(*self);

@@ -139,6 +139,20 @@ TEST_F(CharacterTest, CrouchUnderALowCeilingThenStandInTheOpen) {
     EXPECT_TRUE(cc->isGrounded());
 }
 
+TEST_F(CharacterTest, CrawlsUnderAnOverhangLowerThanAStepUpWouldReach) {
+    // A bed frame 0.78 up: the crouched capsule (0.6 tall) fits under it, but lifted by the step
+    // offset it would not.
+    Box("Frame", {0, 0.89f, 3}, {1, 0.22f, 2});
+    cc->height = 0.2f;
+    player->transform().SetPosition({0, 0.32f, 0});
+    Start();
+    cc->Move({0, -0.1f, 0});
+    Walk({0, 0, 0.02f}, 150);
+    EXPECT_GT(player->transform().position().z, 2.9f);
+    // Still on the floor: the capsule is a ball of its radius while crouched.
+    EXPECT_NEAR(player->transform().position().y - cc->radius, 0.0f, cc->skinWidth + 0.02f);
+}
+
 TEST_F(CharacterTest, VelocityIsTheLastMoveOverTheFrameTime) {
     class Mover : public Component {
     public:
