@@ -8,7 +8,10 @@
 //                         onto the scenery and comes to rest there.
 // BM_ChaseFrame           the ghost chases the player in the last chapter (default the ghost's test
 //                         level loaded as that chapter; --chase-scene=scenes/chapter3.yaml for the
-//                         real one); the player keeps out of reach.
+//                         real one, where the hunt starts as the safe starts it: the ghost at its
+//                         start mark, the player ten units before it); the player keeps out of
+//                         reach within --chase-area=X0,Z0,X1,Z1 (default -8,-8,8,8; the hospital's
+//                         corridor is -38,85,-8,87).
 // BM_SceneLoad            loading the scene and its first frame, assets made afresh each time.
 // Figures are per frame of 1/60 s (so most frames run one fixed step), or per load.
 
@@ -16,6 +19,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -39,6 +43,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 fs::path g_scene = fs::path(DUSK_SOURCE_ROOT) / "scenes/test/house.yaml";
 fs::path g_chaseScene;  // empty: the ghost's test level as the last chapter
+float g_area[4] = {-8, -8, 8, 8};  // x0, z0, x1, z1 of where the player is kept
 
 // An engine with every module, headless, over a data root.
 struct World {
@@ -149,6 +154,13 @@ void BM_ChaseFrame(benchmark::State& state) {
         return;
     }
     w.Frame();
+    if (!g_chaseScene.empty()) {
+        // As the open safe leaves it: the ghost at its start mark, the player in its sight.
+        ghost->SendMessage("SetEnemyPosition");
+        engine::Transform& g = ghost->transform();
+        player->transform().SetPosition(g.position() + g.forward() * 10.0f + engine::Vector3{0, 0.9f, 0});
+        engine::Physics::SyncTransforms();
+    }
     ghost->SendMessage("ActivateEnemyChasing");
     // The player starts in plain sight and walks back and forth; whenever the ghost comes within
     // four units the player is put on the far side of it, so the chase goes on and never ends in an
@@ -159,8 +171,8 @@ void BM_ChaseFrame(benchmark::State& state) {
         if (d.Magnitude() >= 4) return;
         engine::Vector3 away = d.Magnitude() > 1e-3f ? d.Normalized() : engine::Vector3{0, 0, 1};
         engine::Vector3 spot{g.x + away.x * 8, p.y, g.z + away.z * 8};
-        spot.x = std::clamp(spot.x, -8.0f, 8.0f);
-        spot.z = std::clamp(spot.z, -8.0f, 8.0f);
+        spot.x = std::clamp(spot.x, g_area[0], g_area[2]);
+        spot.z = std::clamp(spot.z, g_area[1], g_area[3]);
         player->transform().SetPosition(spot);
         engine::Physics::SyncTransforms();
     };
@@ -199,6 +211,8 @@ int main(int argc, char** argv) {
             g_scene = a.substr(8);
         else if (a.rfind("--chase-scene=", 0) == 0)
             g_chaseScene = a.substr(14);
+        else if (a.rfind("--chase-area=", 0) == 0)
+            std::sscanf(a.c_str() + 13, "%f,%f,%f,%f", &g_area[0], &g_area[1], &g_area[2], &g_area[3]);
         else
             rest.push_back(argv[i]);
     }
