@@ -142,6 +142,9 @@ void BM_ChaseFrame(benchmark::State& state) {
         dataRoot = hunt->root;
     }
     World w(dataRoot);
+    // The quality counts as measured: a chapter would otherwise run its first-start graphics test
+    // and leave for the menu when it ends.
+    engine::PlayerPrefs::SetInt("skevan_QualityTested", 1);
     if (g_chaseScene.empty())
         w.engine->LoadSceneNow(w.engine->sceneCount() - 1);
     else
