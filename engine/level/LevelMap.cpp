@@ -27,7 +27,7 @@ struct Rgba {
 
 constexpr Rgba kPaper{232, 230, 224}, kFloor{248, 246, 240}, kPorch{238, 238, 232}, kWall{32, 32, 34}, kFurniture{164, 158, 148},
     kMesh{120, 190, 215, 110}, kDoor{176, 90, 32}, kTarget{224, 176, 0}, kTrigger{190, 48, 190}, kPlayer{40, 150, 60},
-    kView{60, 90, 200}, kInk{28, 28, 30}, kGrey{110, 110, 110}, kWindow{112, 176, 224}, kStep{212, 204, 190},
+    kView{60, 90, 200}, kInk{28, 28, 30}, kWindow{112, 176, 224}, kStep{212, 204, 190},
     kStepLine{128, 122, 110}, kTerrain{206, 218, 196}, kRoad{150, 150, 152}, kPath{200, 188, 160}, kFence{120, 90, 60};
 
 class Canvas {
