@@ -319,6 +319,7 @@ TEST(HeadlessRunner, RunsScriptsAndReportsFailures) {
     out.clear();
     EXPECT_EQ(RunBinary("--help", &out), 0);
     EXPECT_NE(out.find("expect QUERY OP VALUE"), std::string::npos);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
