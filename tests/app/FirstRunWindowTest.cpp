@@ -5,9 +5,6 @@
 // through xdotool to the X server, and the pictures are read back from it.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,12 +15,7 @@
 #include <vector>
 
 #include "RunGame.h"
-
-// Xlib's macros (None, Bool, Status...) would clash with the headers above, so it comes last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-extern char** environ;
+#include "WindowInput.h"  // last: Xlib's macros
 
 extern "C" const char* __lsan_default_options() {
     return "detect_leaks=0";  // the X library's allocations, kept for the process, are not ours
@@ -34,65 +26,7 @@ namespace {
 using gametest::GameRun;
 using gametest::Scratch;
 using namespace std::chrono_literals;
-
-struct Closer {
-    void operator()(Display* d) const { XCloseDisplay(d); }
-};
-
-// Runs xdotool with these arguments and waits for it.
-bool Xdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"xdotool"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "xdotool", &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-bool HaveXdotool() {
-    return Xdotool({"version"});
-}
-
-unsigned long WindowPid(Display* d, Window w) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    unsigned long pid = 0;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) == Success &&
-        data && format == 32 && count == 1)
-        pid = *reinterpret_cast<const unsigned long*>(data);
-    if (data) XFree(data);
-    return pid;
-}
-
-// The game's top-level window: the one whose _NET_WM_PID is the game's process.
-Window FindWindowOf(Display* d, pid_t pid) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int n = 0;
-    Window found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return 0;
-    for (unsigned int i = 0; i < n && !found; ++i)
-        if (WindowPid(d, children[i]) == static_cast<unsigned long>(pid)) found = children[i];
-    if (children) XFree(children);
-    return found;
-}
-
-// A window that is not mapped yet, or has gone, makes a request fail: the test reads that as nothing
-// seen rather than letting Xlib end the process.
-int IgnoreXErrors(Display*, XErrorEvent*) {
-    return 0;
-}
+using namespace windowinput;
 
 // How many pixels of a rectangle of the window (origin top left) pass a colour test; -1 while the
 // window does not show the whole rectangle.
@@ -115,16 +49,6 @@ int CountPixels(Display* d, Window w, int x, int y, int width, int height,
         }
     XDestroyImage(image);
     return n;
-}
-
-// Waits until the condition holds or the time is up.
-bool WaitFor(std::chrono::seconds limit, const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(250ms);
-    }
-    return condition();
 }
 
 bool Contains(const std::filesystem::path& file, const std::string& text) {
