@@ -16,6 +16,7 @@ void RegisterHouseSounds(engine::SoundBank& bank);
 void RegisterFootstepSounds(engine::SoundBank& bank);
 void RegisterMoodSounds(engine::SoundBank& bank);
 void RegisterRideSounds(engine::SoundBank& bank);
+void RegisterTunnelSounds(engine::SoundBank& bank);
 // Every recipe above.
 void RegisterSoundRecipes(engine::SoundBank& bank);
 

@@ -8,6 +8,7 @@ void RegisterSoundRecipes(engine::SoundBank& bank) {
     RegisterFootstepSounds(bank);
     RegisterMoodSounds(bank);
     RegisterRideSounds(bank);
+    RegisterTunnelSounds(bank);
 }
 
 }  // namespace Pomby
