@@ -38,6 +38,8 @@ TEST(Chapter2Window, RealKeysWalkIntoTheWaterAndCrouchUnderIt) {
     if (!HaveXdotool()) GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
     Scratch scratch("chapter2-window");
     const std::filesystem::path out = scratch / "run.out";
+    // The graphics test is done and the quality is Fastest, so the chapter plays at once.
+    std::filesystem::copy_file(DUSK_SOURCE_DIR "/tests/app/stores/calibrated_fastest.prefs", scratch / "prefs.txt");
     bool loaded = false, waded = false, crouched = false, stood = false;
     const GameRun run = gametest::RunGameWith(
         {"--scene", "scenes/test/render_smoke.yaml", "--script", DUSK_SOURCE_DIR "/tests/scripts/chapter2_window.txt",
