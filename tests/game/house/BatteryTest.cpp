@@ -37,7 +37,7 @@ using Pomby::ZibintuvelioBaterija;
 
 class BatteryTest : public housetest::HouseTest {
 protected:
-    BatteryTest() : HouseTest([](gametest::DataFolder& f) { f.FiveScenes(housetest::kItemsChapter); }) {
+    BatteryTest() : HouseTest([](gametest::DataFolder& f) { f.FiveScenes(housetest::ItemsChapter()); }) {
         engine::InstallPhysics(engine_);
     }
 

@@ -14,7 +14,6 @@
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 #include "game/core/Layers.h"
-#include "game/house/Inventory.h"
 #include "game/house/Jungtukas.h"
 #include "game/player/PlayerManager.h"
 #include "game/text/GameplayTranslate.h"
@@ -27,16 +26,10 @@ using Pomby::SkydineSetup;
 
 // Targets are parked away from the look ray; a test brings one in front of the camera. The panel's
 // fuse objects are named apart from the pick-ups so that a mix-up between the two shows.
-const char* kHouse = R"(objects:
-  - name: Internal
-    tag: Internal
-    components:
-      - RenderSettings: {}
-      - GameplayTranslate: {}
-      - InfoTextManager: {}
-      - SubtitlesTextManager: {infoTextField: /Canvas/TextSubtitles}
-      - GameplayControls: {}
-      - MenuManager: {imageButtonE: /Canvas/ButtonE, buttonE: /Canvas/ButtonE, textButtonE: /Canvas/ButtonE/TextButtonE}
+std::string House() {
+    housetest::HouseScene s;
+    s.renderSettings = s.subtitles = s.switchClick = true;
+    s.hub = R"(
       - lightsOut: {lightGeltonaExtraBrightIjungta: "lamp #ffe0b0 glow #ffc880", lightGeltonaExtraBright: "#202020"}
       - SkydineSetup:
           saugiklis1: /Panel/PanelFuseA
@@ -50,30 +43,10 @@ const char* kHouse = R"(objects:
           zaliaLempute: "#003300"
           raudonaLempute: "#330000"
           raudonaLemputeIjungta: "#ff0000"
-  - name: Canvas
-    children:
-      - name: TextInfo
-        components: [Text: {enabled: false}]
-      - name: TextSubtitles
-        components: [Text: {enabled: false}]
-      - name: ButtonE
-        components: [Image: {enabled: false}, Button: {enabled: false}]
-        children:
-          - name: TextButtonE
-            components: [Text: {enabled: false}]
-  - name: Templates
-    position: [0, -40, 0]
-    children:
-      - {name: FuseTemplate, tag: saugiklisInv}
-  - name: Inventory
-    position: [60, -20, 0]
-    components: [Inventory: {}]
-    children:
-      - name: CameraInventory
-        components: [Camera: {enabled: false}]
-  - name: jungtukas_ijungti_363084__wobbelnarquist__light-switch
-    components: [AudioSource: {clip: switch_click}]
-
+)";
+    s.templates = "      - {name: FuseTemplate, tag: saugiklisInv}";
+    s.sounds = {housetest::kPickUpSound, housetest::kInsertSound};
+    s.objects = R"(
   - name: Panel
     position: [20, 1.7, 0]
     children:
@@ -84,11 +57,7 @@ const char* kHouse = R"(objects:
       - {name: Lever, position: [0.05, 0.1, 0.7]}
       - {name: Green, components: [MeshRenderer: {materials: ["#808080"]}]}
       - {name: Red, components: [MeshRenderer: {materials: ["#808080"]}]}
-  - name: PanelSwitch
-    tag: skydines_jungiklis
-    layer: CamRayCast
-    position: [26, 1.7, 0]
-    components: [BoxCollider: {size: [0.2, 0.2, 0.1]}]
+  - {name: PanelSwitch, tag: skydines_jungiklis, layer: CamRayCast, position: [26, 1.7, 0], components: [BoxCollider: {size: [0.2, 0.2, 0.1]}]}
 
   - {name: saugiklis1, tag: saugiklis, layer: CamRayCast, position: [30, 1.7, 0], components: [MeshRenderer: {}, BoxCollider: {size: [0.2, 0.2, 0.1]}]}
   - {name: saugiklis2, tag: saugiklis, layer: CamRayCast, position: [31, 1.7, 0], components: [MeshRenderer: {}, BoxCollider: {size: [0.2, 0.2, 0.1]}]}
@@ -101,40 +70,15 @@ const char* kHouse = R"(objects:
   - {name: TinCan, tag: skarba, components: [SkardineAnimation: {bronzeKey: /KeyUnderCan}]}
   - {name: KeyUnderCan, position: [36, 1.7, 0], components: [MeshRenderer: {}]}
 
-  - name: Lamp1
-    position: [40, 3, 0]
-    components: [Light: {}]
-  - name: Switch1
-    tag: jungtukas
-    layer: CamRayCast
-    position: [42, 1.7, 0]
-    components:
-      - BoxCollider: {size: [0.3, 0.3, 0.1]}
-      - Jungtukas: {ijungtasOnStart: true, light1: /Lamp1}
-  - name: GlowLamp
-    tag: lightObject
-    components: [MeshRenderer: {materials: ["lamp #ffe0b0 glow #ffc880"]}]
-  - name: SkydinesDurys
-    tag: door
-    position: [44, 1.7, 0]
-    components: [Animator: {runtimeAnimatorController: door}, Door: {closed: true}]
-
-  - name: Player
-    tag: Player
-    layer: Player
-    position: [0, 0.9, 0]
-    components:
-      - PlayerManager: {paimuDaikta: Sounds/Item, insertingDaiktas: Sounds/Insert}
-    children:
-      - name: MainCamera
-        tag: MainCamera
-        position: [0, 0.8, 0]
-        components: [Camera: {}]
-      - name: Sounds
-        children:
-          - {name: Item, components: [AudioSource: {clip: item_pickup}]}
-          - {name: Insert, components: [AudioSource: {clip: item_insert}]}
+  - {name: Lamp1, position: [40, 3, 0], components: [Light: {}]}
 )";
+    s.objects += housetest::WallSwitch("Switch1", 42, "ijungtasOnStart: true, light1: /Lamp1");
+    s.objects += R"(
+  - {name: GlowLamp, tag: lightObject, components: [MeshRenderer: {materials: ["lamp #ffe0b0 glow #ffc880"]}]}
+  - {name: SkydinesDurys, tag: door, position: [44, 1.7, 0], components: [Animator: {runtimeAnimatorController: door}, Door: {closed: true}]}
+)";
+    return s.Text();
+}
 
 const char* const kPanelFuses[] = {"PanelFuseA", "PanelFuseB", "PanelFuseC", "PanelFuseD"};
 
@@ -146,7 +90,7 @@ protected:
         engine::InstallAudio(engine_);
     }
     void SetUp() override {
-        LoadHouse(kHouse);
+        LoadHouse(House());
         panel_ = Get<SkydineSetup>("Internal");
     }
 
@@ -168,12 +112,6 @@ protected:
     }
     bool LightsOn() const {
         return engine::RenderSettings::Find(scene())->lightmapSet == engine::RenderSettings::kLightsOn;
-    }
-    int FuseCopies() const {
-        int n = 0;
-        for (const auto& item : Get<Pomby::Inventory>("Inventory")->items)
-            n += item && item->tag == "saugiklisInv";
-        return n;
     }
     // Whether the tin can started to fall since the last look: its fall hides the key it covers. The
     // key is shown again, as the can's landing would, for the next look.
@@ -263,7 +201,7 @@ TEST_F(FuseTest, TakingAFuseSetsTheFlagOfItsNumberAndStopsItsMarker) {
         EXPECT_FALSE(Get<engine::MeshRenderer>(c.pickUp)->enabled);
         EXPECT_EQ(Obj(c.pickUp)->layer, engine::Layers::Default);
         EXPECT_FALSE(PromptShown());
-        EXPECT_EQ(FuseCopies(), ++copies) << "every fuse taken shows in the inventory";
+        EXPECT_EQ(Copies("saugiklisInv"), ++copies) << "every fuse taken shows in the inventory";
     }
     EXPECT_TRUE(Get<engine::AudioSource>("Item")->isPlaying());
     EXPECT_FALSE(pm_->dingoElektra) << "fuse 1 without the flashlight cuts nothing";
@@ -305,12 +243,12 @@ TEST_F(FuseTest, AnyHeldFuseFillsAnyPlaceAndTheLowestNumberedIsUsed) {
     EXPECT_FALSE(pm_->TuriuSaugikliu());
     Press("saugiklis2");
     Press("saugiklis3");
-    ASSERT_EQ(FuseCopies(), 2);
+    ASSERT_EQ(Copies("saugiklisInv"), 2);
 
     Press("PanelFuseB");
     EXPECT_FALSE(pm_->hasSaugiklis2) << "the lowest-numbered fuse held goes in";
     EXPECT_TRUE(pm_->hasSaugiklis3);
-    EXPECT_EQ(FuseCopies(), 1) << "one fuse leaves the inventory";
+    EXPECT_EQ(Copies("saugiklisInv"), 1) << "one fuse leaves the inventory";
     EXPECT_TRUE(InPlace("PanelFuseB"));
     EXPECT_EQ(Obj("PanelFuseB")->layer, engine::Layers::Default);
     EXPECT_EQ(panel_->KiekSaugikliuSudeta(), 2);

@@ -35,7 +35,7 @@ using Pomby::PlayerManager;
 
 class InventoryTest : public housetest::HouseTest {
 protected:
-    InventoryTest() : HouseTest([](gametest::DataFolder& f) { f.FiveScenes(housetest::kItemsChapter); }) {
+    InventoryTest() : HouseTest([](gametest::DataFolder& f) { f.FiveScenes(housetest::ItemsChapter()); }) {
         engine::InstallPhysics(engine_);
     }
 

@@ -24,7 +24,6 @@
 #include "engine/ui/Ui.h"
 #include "game/core/Keys.h"
 #include "game/house/Door.h"
-#include "game/house/Inventory.h"
 #include "game/player/Controls.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerManager.h"
@@ -39,39 +38,23 @@ using namespace Pomby;
 // Targets are parked out of the look ray's reach until a test brings one in front of the camera. The
 // study's bookcase stands against a wall at x -18.9 with the book pulled along world -x and the case
 // sliding along world -z; both travel along their own y, so their frames are turned to match.
-const char* kProps = R"(objects:
-  - name: Internal
-    tag: Internal
-    components:
-      - GameplayTranslate: {}
-      - InfoTextManager: {}
-      - GameplayControls: {}
-      - MenuManager: {imageButtonE: /Canvas/ButtonE, buttonE: /Canvas/ButtonE, textButtonE: /Canvas/ButtonE/TextButtonE}
+std::string Props() {
+    housetest::HouseScene s;
+    s.hub = R"(
       - Controls: {}
       - LevelIntroManager: {fadeImage: /Canvas/FadeImage}
-  - name: Canvas
-    children:
-      - name: TextInfo
-        components: [Text: {enabled: false}]
+)";
+    s.canvas = R"(
       - name: FadeImage
         components: [Image: {}]
-      - name: ButtonE
-        components: [Image: {enabled: false}, Button: {enabled: false}]
-        children:
-          - name: TextButtonE
-            components: [Text: {enabled: false}]
-  - name: Templates
-    position: [0, -40, 0]
-    children:
+)";
+    s.templates = R"(
       - {name: GearTemplate, tag: gearInv}
       - {name: BatteryTemplate, tag: baterijaInv}
-  - name: Inventory
-    position: [60, -20, 0]
-    components: [Inventory: {}]
-    children:
-      - name: CameraInventory
-        components: [Camera: {enabled: false}]
-
+)";
+    s.playerComponents = "      - FirstPersonController: {}";
+    s.sounds = {housetest::kPickUpSound, housetest::kInsertSound, {"stalcius", "Drawer", "drawer"}};
+    s.objects = R"(
   - name: SpintaKnygu
     position: [-19.1, 0, 10.5]
     rotation: [90, 0, 0]
@@ -106,25 +89,9 @@ const char* kProps = R"(objects:
   - name: "DurysRudys.000"
     position: [40, 0, 0]
     components: [Animator: {runtimeAnimatorController: door}, Door: {locked: true}]
-
-  - name: Player
-    tag: Player
-    layer: Player
-    position: [0, 0.9, 0]
-    components:
-      - FirstPersonController: {}
-      - PlayerManager: {paimuDaikta: Sounds/Item, insertingDaiktas: Sounds/Insert, stalcius: Sounds/Drawer}
-    children:
-      - name: MainCamera
-        tag: MainCamera
-        position: [0, 0.8, 0]
-        components: [Camera: {}]
-      - name: Sounds
-        children:
-          - {name: Item, components: [AudioSource: {clip: item_pickup}]}
-          - {name: Insert, components: [AudioSource: {clip: item_insert}]}
-          - {name: Drawer, components: [AudioSource: {clip: drawer}]}
 )";
+    return s.Text();
+}
 
 class PropsTest : public housetest::HouseTest {
 protected:
@@ -133,18 +100,13 @@ protected:
         engine::InstallAnimation(engine_);
         engine::InstallAudio(engine_);
     }
-    void SetUp() override { LoadHouse(kProps); }
+    void SetUp() override { LoadHouse(Props()); }
 
     // Runs frames for about the given seconds of game time.
     void RunFor(float seconds) { Step(static_cast<int>(std::ceil(seconds / 0.02f)), 0.02f); }
     engine::Vector3 Where(const std::string& name) const { return Obj(name)->transform().position(); }
     bool Targetable(const std::string& name) const { return Obj(name)->layer == Pomby::Layers::CamRayCast; }
     bool Shown(const std::string& name) const { return Get<engine::MeshRenderer>(name)->enabled; }
-    int ItemsTagged(const std::string& tag) const {
-        int n = 0;
-        for (const auto& item : Get<Inventory>("Inventory")->items) n += item && item->tag == tag;
-        return n;
-    }
 };
 
 // --- The book and the bookcase ---------------------------------------------------------------------
@@ -440,7 +402,7 @@ TEST_F(PropsTest, GearTakenInsertedAndTheSwitchEndsTheChapter) {
     EXPECT_TRUE(pm_->hasGear);
     EXPECT_FALSE(Shown("Dantratis"));
     EXPECT_FALSE(Targetable("Dantratis"));
-    EXPECT_EQ(ItemsTagged("gearInv"), 1);
+    EXPECT_EQ(Copies("gearInv"), 1);
     EXPECT_FALSE(Get<engine::ParticleSystem>("ParticleSystemBlinkeDantratis")->isPlaying());
     EXPECT_TRUE(Get<engine::AudioSource>("Item")->isPlaying());
     EXPECT_FALSE(PromptShown());
@@ -453,7 +415,7 @@ TEST_F(PropsTest, GearTakenInsertedAndTheSwitchEndsTheChapter) {
     EXPECT_TRUE(pm_->hasGear) << "held stays set";
     EXPECT_TRUE(Shown("DantraciuVieta")) << "the gear shows in its place";
     EXPECT_FALSE(Targetable("DantraciuVieta"));
-    EXPECT_EQ(ItemsTagged("gearInv"), 0);
+    EXPECT_EQ(Copies("gearInv"), 0);
     EXPECT_TRUE(Get<engine::AudioSource>("Insert")->isPlaying());
 
     // A second use of the place does nothing.

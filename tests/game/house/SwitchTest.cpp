@@ -13,12 +13,11 @@
 #include "HouseTest.h"
 #include "engine/animation/Animation.h"
 #include "engine/audio/Audio.h"
-#include "game/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
+#include "game/core/Layers.h"
 #include "game/house/Door.h"
-#include "game/house/Inventory.h"
 #include "game/house/LightsOut.h"
 #include "game/player/PlayerManager.h"
 #include "game/story/ScreenEffects.h"
@@ -34,111 +33,47 @@ using Pomby::PlayerManager;
 
 // Every target is parked far from the look ray; a test brings one in front of the camera. Lamp 1 hangs
 // on a switch that starts on, lamp 2 on a type-2 switch that starts off, lamp 3 on a switch of type 3.
-const char* kHouse = R"(objects:
-  - name: Internal
-    tag: Internal
-    components:
-      - RenderSettings: {}
-      - GameplayTranslate: {}
-      - InfoTextManager: {}
-      - SubtitlesTextManager: {infoTextField: /Canvas/TextSubtitles}
-      - GameplayControls: {}
-      - MenuManager: {imageButtonE: /Canvas/ButtonE, buttonE: /Canvas/ButtonE, textButtonE: /Canvas/ButtonE/TextButtonE}
+std::string House() {
+    housetest::HouseScene s;
+    s.renderSettings = s.subtitles = s.switchClick = s.flashlight = true;
+    s.hub = R"(
       - SkydineSetup: {}
       - lightsOut: {lightGeltonaExtraBrightIjungta: "lamp #ffe0b0 glow #ffc880", lightGeltonaExtraBright: "#202020"}
       - LightsSetup: {}
-  - name: Canvas
-    children:
-      - name: TextInfo
-        components: [Text: {enabled: false}]
-      - name: TextSubtitles
-        components: [Text: {enabled: false}]
-      - name: ButtonE
-        components: [Image: {enabled: false}, Button: {enabled: false}]
-        children:
-          - name: TextButtonE
-            components: [Text: {enabled: false}]
-  - name: Templates
-    position: [0, -40, 0]
-    children:
+)";
+    s.templates = R"(
       - {name: WireTemplate, tag: wireInv}
       - {name: FlashlightTemplate, tag: zibintuvelisInv}
-  - name: Inventory
-    position: [60, -20, 0]
-    components: [Inventory: {}]
-    children:
-      - name: CameraInventory
-        components: [Camera: {enabled: false}]
-  - name: jungtukas_ijungti_363084__wobbelnarquist__light-switch
-    components: [AudioSource: {clip: switch_click}]
+)";
+    s.sounds = {
+        housetest::kPickUpSound, housetest::kInsertSound, {"audioElectricityOff", "Off", "electricity_off"}};
+    s.objects = R"(
+  - {name: Lamp1, tag: light, position: [40, 3, 0], components: [Light: {}, Blink: {}]}
+  - {name: Lamp1Shade, position: [40, 3.2, 0], components: [MeshRenderer: {materials: ["#808080"]}]}
+  - {name: Lamp2, position: [42, 3, 0], components: [Light: {}]}
+  - {name: Lamp2Shade, components: [MeshRenderer: {materials: ["#808080"]}]}
+  - {name: Lamp3, components: [Light: {}]}
+  - {name: Lamp3Shade, components: [MeshRenderer: {materials: ["#808080"]}]}
+)";
+    using housetest::WallSwitch;
+    s.objects += WallSwitch(
+        "Switch1", 20,
+        R"(ijungtasOnStart: true, light1: /Lamp1, light1Object1: /Lamp1Shade, light1Ijungta: "lamp #ffffff glow #ffffff", light1Isjungta: "#101010")");
+    s.objects += WallSwitch(
+        "Switch2", 22,
+        R"(jungtukasType: 2, light3: /Lamp2, light3Object2: /Lamp2Shade, light3Ijungta: "lamp #ffffff glow #ffffff", light3Isjungta: "#101010")");
+    s.objects += WallSwitch(
+        "Switch3", 24,
+        R"(jungtukasType: 3, light1: /Lamp3, light1Object1: /Lamp3Shade, light1Ijungta: "lamp #ffffff glow #ffffff", light1Isjungta: "#101010")");
+    s.objects += R"(
+  - {name: LampNoSwitch, tag: lightBeJungtuk, components: [Light: {}, Blink: {}]}
+  - {name: PorchLamp, tag: light_lauko, components: [Light: {}, Blink: {}]}
+  - {name: GlowLamp, tag: lightObject, components: [MeshRenderer: {materials: ["lamp #ffe0b0 glow #ffc880"]}]}
 
-  - name: Lamp1
-    tag: light
-    position: [40, 3, 0]
-    components: [Light: {}, Blink: {}]
-  - name: Lamp1Shade
-    position: [40, 3.2, 0]
-    components: [MeshRenderer: {materials: ["#808080"]}]
-  - name: Lamp2
-    position: [42, 3, 0]
-    components: [Light: {}]
-  - name: Lamp2Shade
-    components: [MeshRenderer: {materials: ["#808080"]}]
-  - name: Lamp3
-    components: [Light: {}]
-  - name: Lamp3Shade
-    components: [MeshRenderer: {materials: ["#808080"]}]
-  - name: Switch1
-    tag: jungtukas
-    layer: CamRayCast
-    position: [20, 1.7, 0]
-    components:
-      - BoxCollider: {size: [0.3, 0.3, 0.1]}
-      - Jungtukas: {ijungtasOnStart: true, light1: /Lamp1, light1Object1: /Lamp1Shade, light1Ijungta: "lamp #ffffff glow #ffffff", light1Isjungta: "#101010"}
-  - name: Switch2
-    tag: jungtukas
-    layer: CamRayCast
-    position: [22, 1.7, 0]
-    components:
-      - BoxCollider: {size: [0.3, 0.3, 0.1]}
-      - Jungtukas: {jungtukasType: 2, light3: /Lamp2, light3Object2: /Lamp2Shade, light3Ijungta: "lamp #ffffff glow #ffffff", light3Isjungta: "#101010"}
-  - name: Switch3
-    tag: jungtukas
-    layer: CamRayCast
-    position: [24, 1.7, 0]
-    components:
-      - BoxCollider: {size: [0.3, 0.3, 0.1]}
-      - Jungtukas: {jungtukasType: 3, light1: /Lamp3, light1Object1: /Lamp3Shade, light1Ijungta: "lamp #ffffff glow #ffffff", light1Isjungta: "#101010"}
-  - name: LampNoSwitch
-    tag: lightBeJungtuk
-    components: [Light: {}, Blink: {}]
-  - name: PorchLamp
-    tag: light_lauko
-    components: [Light: {}, Blink: {}]
-  - name: GlowLamp
-    tag: lightObject
-    components: [MeshRenderer: {materials: ["lamp #ffe0b0 glow #ffc880"]}]
-
-  - name: wire1
-    tag: wire
-    layer: CamRayCast
-    position: [26, 1.7, 0]
-    components: [MeshRenderer: {}, BoxCollider: {size: [0.3, 0.3, 0.1]}]
-  - name: wire2
-    tag: wire
-    layer: CamRayCast
-    position: [28, 1.7, 0]
-    components: [MeshRenderer: {}, BoxCollider: {size: [0.3, 0.3, 0.1]}]
-  - name: Socket1
-    tag: wire_vieta
-    layer: CamRayCast
-    position: [30, 1.7, 0]
-    components: [MeshRenderer: {enabled: false}, BoxCollider: {size: [0.3, 0.3, 0.1]}]
-  - name: Socket2
-    tag: wire_vieta
-    layer: CamRayCast
-    position: [32, 1.7, 0]
-    components: [MeshRenderer: {enabled: false}, BoxCollider: {size: [0.3, 0.3, 0.1]}]
+  - {name: wire1, tag: wire, layer: CamRayCast, position: [26, 1.7, 0], components: [MeshRenderer: {}, BoxCollider: {size: [0.3, 0.3, 0.1]}]}
+  - {name: wire2, tag: wire, layer: CamRayCast, position: [28, 1.7, 0], components: [MeshRenderer: {}, BoxCollider: {size: [0.3, 0.3, 0.1]}]}
+  - {name: Socket1, tag: wire_vieta, layer: CamRayCast, position: [30, 1.7, 0], components: [MeshRenderer: {enabled: false}, BoxCollider: {size: [0.3, 0.3, 0.1]}]}
+  - {name: Socket2, tag: wire_vieta, layer: CamRayCast, position: [32, 1.7, 0], components: [MeshRenderer: {enabled: false}, BoxCollider: {size: [0.3, 0.3, 0.1]}]}
   - name: WiredSwitch
     tag: kam_jungiklis
     layer: CamRayCast
@@ -147,52 +82,16 @@ const char* kHouse = R"(objects:
       - BoxCollider: {size: [0.3, 0.3, 0.1]}
       - KamerosJungtukas: {zaliaIjungta: "#00ff00", zaliaIsjungta: "#003300", raudonaIjungta: "#ff0000", raudonaIsjungta: "#330000", zaliaLempute: Green, raudonaLempute: Red, doorRef: /StuckDoor}
     children:
-      - name: Lever
-        position: [0.01, 0.02, 0]
-      - name: Green
-        components: [MeshRenderer: {materials: ["#808080"]}]
-      - name: Red
-        components: [MeshRenderer: {materials: ["#808080"]}]
-  - name: StuckDoor
-    tag: door
-    layer: CamRayCast
-    position: [36, 1.7, 0]
-    components: [Animator: {runtimeAnimatorController: door}, BoxCollider: {size: [1, 1, 0.1]}, Door: {closed: true}]
-  - name: SkydinesDurys
-    tag: door
-    layer: CamRayCast
-    position: [38, 1.7, 0]
-    components: [Animator: {runtimeAnimatorController: door}, Door: {closed: true}]
-  - name: Durys.006
-    tag: door
-    position: [44, 1.7, 0]
-    components: [Animator: {runtimeAnimatorController: door}, Door: {}]
-  - name: Flashlight
-    tag: zibintuvelis
-    layer: CamRayCast
-    position: [46, 1.7, 0]
-    components: [MeshRenderer: {}, BoxCollider: {size: [0.3, 0.3, 0.3]}]
-
-  - name: Player
-    tag: Player
-    layer: Player
-    position: [0, 0.9, 0]
-    components:
-      - PlayerManager: {flashlight: MainCamera/Light, paimuDaikta: Sounds/Item, insertingDaiktas: Sounds/Insert, audioElectricityOff: Sounds/Off}
-    children:
-      - name: MainCamera
-        tag: MainCamera
-        position: [0, 0.8, 0]
-        components: [Camera: {}]
-        children:
-          - name: Light
-            components: [Light: {type: 2}]
-      - name: Sounds
-        children:
-          - {name: Item, components: [AudioSource: {clip: item_pickup}]}
-          - {name: Insert, components: [AudioSource: {clip: item_insert}]}
-          - {name: Off, components: [AudioSource: {clip: electricity_off}]}
+      - {name: Lever, position: [0.01, 0.02, 0]}
+      - {name: Green, components: [MeshRenderer: {materials: ["#808080"]}]}
+      - {name: Red, components: [MeshRenderer: {materials: ["#808080"]}]}
+  - {name: StuckDoor, tag: door, layer: CamRayCast, position: [36, 1.7, 0], components: [Animator: {runtimeAnimatorController: door}, BoxCollider: {size: [1, 1, 0.1]}, Door: {closed: true}]}
+  - {name: SkydinesDurys, tag: door, layer: CamRayCast, position: [38, 1.7, 0], components: [Animator: {runtimeAnimatorController: door}, Door: {closed: true}]}
+  - {name: Durys.006, tag: door, position: [44, 1.7, 0], components: [Animator: {runtimeAnimatorController: door}, Door: {}]}
+  - {name: Flashlight, tag: zibintuvelis, layer: CamRayCast, position: [46, 1.7, 0], components: [MeshRenderer: {}, BoxCollider: {size: [0.3, 0.3, 0.3]}]}
 )";
+    return s.Text();
+}
 
 // Angle in (-180, 180] of a rotation about one axis.
 float Signed(float degrees) {
@@ -210,7 +109,7 @@ protected:
         engine::InstallAudio(engine_);
     }
 
-    void Load(bool start = true) { LoadHouse(kHouse, start); }
+    void Load(bool start = true) { LoadHouse(House(), start); }
     void RunUntilOpen(Door* door) {
         for (int i = 0; i < 240 && !door->doorState; ++i) Step();
     }
@@ -223,11 +122,6 @@ protected:
     bool Glows(const std::string& name) const { return MaterialOf(name)->emissive(); }
     float Yaw(const std::string& name) const { return Signed(Obj(name)->transform().localEulerAngles().y); }
     float Pitch(const std::string& name) const { return Signed(Obj(name)->transform().localEulerAngles().x); }
-    int WireCopies() const {
-        int n = 0;
-        for (const auto& item : Get<Pomby::Inventory>("Inventory")->items) n += item->tag == "wireInv";
-        return n;
-    }
     void Outage() {
         pm_->hasSaugiklis = true;
         pm_->hasZibintuvelis = true;
@@ -466,7 +360,7 @@ TEST_F(SwitchTest, WiresAreTakenAndInsertedWireOneFirstWhicheverSocket) {
     Press("wire1");
     EXPECT_TRUE(pm_->hasWire1);
     EXPECT_TRUE(pm_->TuriuWire());
-    EXPECT_EQ(WireCopies(), 2);
+    EXPECT_EQ(Copies("wireInv"), 2);
 
     Press("Socket2");
     EXPECT_TRUE(pm_->insertedWire1) << "wire 1 goes in first, into any socket";
@@ -476,12 +370,12 @@ TEST_F(SwitchTest, WiresAreTakenAndInsertedWireOneFirstWhicheverSocket) {
     EXPECT_TRUE(Get<engine::MeshRenderer>("Socket2")->enabled) << "the wire shows in its socket";
     EXPECT_EQ(Obj("Socket2")->layer, engine::Layers::Default);
     EXPECT_TRUE(Get<engine::AudioSource>("Insert")->isPlaying());
-    EXPECT_EQ(WireCopies(), 1);
+    EXPECT_EQ(Copies("wireInv"), 1);
 
     Press("Socket1");
     EXPECT_TRUE(pm_->insertedWire2);
     EXPECT_FALSE(pm_->TuriuWire());
-    EXPECT_EQ(WireCopies(), 0);
+    EXPECT_EQ(Copies("wireInv"), 0);
 }
 
 TEST_F(SwitchTest, WiredSwitchNeedsBothWiresThenFreesItsDoorOnce) {

@@ -12,7 +12,6 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
-#include "game/house/Inventory.h"
 #include "game/player/PlayerManager.h"
 
 namespace {
@@ -21,15 +20,10 @@ using Pomby::TaskLowerWater;
 
 // The gates and the water turned so that their own z points up, as the gate prefab has it. The
 // pick-ups and the valves wait away from the look ray; a test brings one in front of the camera.
-const char* kPassage = R"(objects:
-  - name: Internal
-    tag: Internal
-    components:
-      - RenderSettings: {}
-      - GameplayTranslate: {}
-      - InfoTextManager: {}
-      - GameplayControls: {}
-      - MenuManager: {imageButtonE: /Canvas/ButtonE, buttonE: /Canvas/ButtonE, textButtonE: /Canvas/ButtonE/TextButtonE}
+std::string Passage() {
+    housetest::HouseScene s;
+    s.renderSettings = true;
+    s.hub = R"(
       - TaskLowerWater:
           waterGameObject: /Water
           wheelVamzdisGameObject: /Valve1/Wheel1
@@ -39,27 +33,13 @@ const char* kPassage = R"(objects:
           vartaiGameObject2: /Gate2
           waterStopHeight: -5.6
       - Underwater: {}
-  - name: Canvas
-    children:
-      - name: TextInfo
-        components: [Text: {enabled: false}]
-      - name: ButtonE
-        components: [Image: {enabled: false}, Button: {enabled: false}]
-        children:
-          - name: TextButtonE
-            components: [Text: {enabled: false}]
-  - name: Templates
-    position: [0, -40, 0]
-    children:
+)";
+    s.templates = R"(
       - {name: WheelTemplate, tag: wheelasInv}
       - {name: BoltTemplate, tag: varztasInv}
-  - name: Inventory
-    position: [60, -20, 0]
-    components: [Inventory: {}]
-    children:
-      - name: CameraInventory
-        components: [Camera: {enabled: false}]
-
+)";
+    s.sounds = {housetest::kPickUpSound, {"kanalizacijaSound", "Sewer", "water_gates"}};
+    s.objects = R"(
   - {name: Water, position: [0, -3.6, 50], rotation: [-90, 0, 0], components: [MeshRenderer: {mesh: box}]}
   - {name: Gate1, position: [-3, -4.2, 50], rotation: [-90, 0, 0]}
   - {name: Gate2, position: [3, -2.6, 50], rotation: [-90, 0, 0]}
@@ -86,23 +66,9 @@ const char* kPassage = R"(objects:
   - {name: ParticleSystemBlinkeVarztas, components: [ParticleSystem: {}]}
   # Comes down over the player's head when a test needs something above it.
   - {name: LowCeiling, position: [0, 40, 0], components: [BoxCollider: {size: [4, 0.2, 4]}]}
-
-  - name: Player
-    tag: Player
-    layer: Player
-    position: [0, 0.9, 0]
-    components:
-      - PlayerManager: {paimuDaikta: Sounds/Item, kanalizacijaSound: Sounds/Sewer}
-    children:
-      - name: MainCamera
-        tag: MainCamera
-        position: [0, 0.8, 0]
-        components: [Camera: {}]
-      - name: Sounds
-        children:
-          - {name: Item, components: [AudioSource: {clip: item_pickup}]}
-          - {name: Sewer, components: [AudioSource: {clip: water_gates}]}
 )";
+    return s.Text();
+}
 
 class WaterTaskTest : public housetest::HouseTest {
 protected:
@@ -111,7 +77,7 @@ protected:
         engine::InstallAudio(engine_);
     }
     void SetUp() override {
-        LoadHouse(kPassage);
+        LoadHouse(Passage());
         task_ = Get<TaskLowerWater>("Internal");
     }
 
@@ -120,11 +86,6 @@ protected:
         for (auto* r : Obj(name)->GetComponentsInChildren<engine::MeshRenderer>(true))
             if (!r->enabled) return false;
         return true;
-    }
-    int Copies(const std::string& tag) const {
-        int n = 0;
-        for (const auto& item : Get<Pomby::Inventory>("Inventory")->items) n += item && item->tag == tag;
-        return n;
     }
     bool SewerPlaying() const { return Get<engine::AudioSource>("Sewer")->isPlaying(); }
     // Runs frames until the condition holds; false if it never did within the frames given.
