@@ -68,9 +68,6 @@ protected:
 
     LevelIntroManager& Frame() { return *Get<LevelIntroManager>("Internal"); }
     Camera* MainCamera() { return Get<Camera>("Camera"); }
-    bool Live(const std::string& cameraObject) {
-        return Get<Camera>(cameraObject)->enabled && Get<AudioListener>(cameraObject)->enabled;
-    }
     bool Silent(const std::string& cameraObject) {
         return !Get<Camera>(cameraObject)->enabled && !Get<AudioListener>(cameraObject)->enabled;
     }
@@ -81,7 +78,6 @@ protected:
     bool HudTakesInput() { return Get<GraphicRaycaster>("Canvas")->enabled; }
     float FadeAlpha() { return Get<Image>("FadeImage")->GetAlpha(); }
     const Text& Subtitle() { return *Get<Text>("TextSubtitles"); }
-    const GameplayTranslate& Texts() { return *Get<GameplayTranslate>("Internal"); }
     bool Playing(const std::string& sound) { return Get<AudioSource>(sound)->isPlaying(); }
 
     Unload unload;
@@ -242,16 +238,6 @@ protected:
         Open(Scenes::Chapter3,
              {{"CameraOutroFirst", kOutroFirst}, {"CameraOutro", kOutro}, {"CameraOutroLast", kOutroLast}});
         Run(0.5f);
-    }
-
-    // The final door, freed by the wired switch, opened by the player's action.
-    void OpenTheFinalDoor() {
-        auto* pm = Get<PlayerManager>("Player");
-        auto* door = Get<Door>("DurysLigonineTipas2.005");
-        door->closed = false;
-        pm->doorRef = door;
-        pm->actualItem = 1;
-        pm->TakeAction();
     }
 };
 

@@ -27,31 +27,9 @@ using namespace Pomby;
 namespace {
 
 // The kit's chapter with the two prefabs placed and nothing wired on the hub but the frame itself.
-constexpr const char* kPlacedChapter = R"(objects:
-  - prefab: kit/hub
-    components: [LevelIntroManager]
-    set:
-      MenuManager:
-        canvasStatic: /ChapterUI/Canvas
-        canvasNotes: /ChapterUI/CanvasNotes
-        canvasInventory: /ChapterUI/CanvasInventory
-        canvasControls: /ChapterUI/CanvasControls
-        imageButtonE: /ChapterUI/Canvas/ButtonE
-        buttonE: /ChapterUI/Canvas/ButtonE
-        textButtonE: /ChapterUI/Canvas/ButtonE/TextButtonE
-        hideButton: /ChapterUI/Canvas/ButtonHide
-      Controls: {ImageCtrL: /ChapterUI/Canvas/ControlLeft, bannerRect: /ChapterUI/Canvas/BannerRect}
-      SubtitlesTextManager: {infoTextField: /ChapterUI/Canvas/TextSubtitles}
-  - prefab: ui/chapter_ui
-  - name: Floor
-    position: [0, -0.1, 0]
-    scale: [60, 0.2, 60]
-    components: [BoxCollider: {}]
-  - prefab: kit/player
-    position: [0, 0.9, 0]
-    rotation: [0, 37, 0]
-  - prefab: kit/inventory
-  - prefab: story/intro_camera
+std::string PlacedChapter() {
+    std::string s = storytest::ChapterKit(" [LevelIntroManager]");
+    s += R"(  - prefab: story/intro_camera
     position: [0, 1.7, 0]
     rotation: [0, 37, 0]
   - prefab: story/outro
@@ -62,30 +40,17 @@ constexpr const char* kPlacedChapter = R"(objects:
       LovaOutro: {position: [8, 0.8, 0]}
       LovaDestination: {position: [8, 0.8, 12], rotation: [0, 90, 0]}
       CameraOutroLast: {position: [0, 1.7, 25]}
-  - name: Ghost
-    tag: enemy
-    position: [0, 0, 6]
-    components:
-      - Animator: {runtimeAnimatorController: ghost}
-      - EnemyManager: {}
-      - BoxCollider: {size: [0.6, 1.8, 0.6]}
-      - Rigidbody: {isKinematic: true, useGravity: false}
-      - TriggerHeadOff: {}
-  - name: DurysLigonineTipas2.005
-    tag: door
-    position: [-3, 1, 3]
-    components: [BoxCollider: {size: [1, 2, 0.1]}]
 )";
+    s += storytest::Ghost();
+    s += storytest::kFinalDoor;
+    return s;
+}
 
 class StoryPrefabs : public storytest::ChapterTest {
 protected:
-    StoryPrefabs() : ChapterTest(kPlacedChapter) {}
+    StoryPrefabs() : ChapterTest(PlacedChapter()) {}
 
-    bool Live(const std::string& cameraObject) {
-        return Get<Camera>(cameraObject)->enabled && Get<AudioListener>(cameraObject)->enabled;
-    }
     std::string Subtitle() { return Get<Text>("TextSubtitles")->text; }
-    const GameplayTranslate& Texts() { return *Get<GameplayTranslate>("Internal"); }
 };
 
 TEST_F(StoryPrefabs, TheIntroCameraPlaysItsShotAndEndsAtThePlayersEye) {
@@ -116,12 +81,7 @@ TEST_F(StoryPrefabs, TheOutroRunsFromTheFinalDoorThroughItsThreeShotsToTheMenu) 
     for (const char* shot : {"CameraOutroFirst", "CameraOutro", "CameraOutroLast"}) EXPECT_FALSE(Live(shot));
     EXPECT_FALSE(Get<MeshRenderer>("Mattress")->enabled) << "the bed waits unseen";
 
-    auto* pm = Get<PlayerManager>("Player");
-    auto* door = Get<Door>("DurysLigonineTipas2.005");
-    door->closed = false;
-    pm->doorRef = door;
-    pm->actualItem = 1;
-    pm->TakeAction();
+    OpenTheFinalDoor();
     EXPECT_TRUE(Live("CameraOutroFirst"));
 
     // The lines as the chapter shows them, read before the menu replaces the chapter.

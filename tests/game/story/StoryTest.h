@@ -15,25 +15,20 @@
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
 #include "game/core/Keys.h"
+#include "game/house/Door.h"
+#include "game/player/PlayerManager.h"
+#include "game/text/GameplayTranslate.h"
 
 namespace storytest {
 
-inline constexpr const char* kChapter = R"(objects:
-  - prefab: kit/hub
-    components:
-      - LevelIntroManager:
-          cameraIntro: /CameraIntro
-          cameraIntroAnim: /CameraIntro
-          audioHeadache: /Voices/Headache
-          audioHelp: /Voices/Help
-          cameraOutroFirst: /CameraOutroFirst
-          cameraOutroFirstAnim: /CameraOutroFirst
-          cameraOutro: /CameraOutro
-          cameraOutroAnim: /CameraOutro
-          cameraOutroLast: /CameraOutroLast
-          cameraOutroLastAnim: /CameraOutroLast
+// The start every chapter scene shares: the hub, whose own components the test gives (`hubComponents`,
+// the YAML value of its components: key) and whose interface is wired to the chapter's canvases; the
+// chapter's interface; a floor; the player, a little turned; the inventory.
+inline std::string ChapterKit(const std::string& hubComponents) {
+    return "objects:\n  - prefab: kit/hub\n    components:" + hubComponents + R"(
     set:
       MenuManager:
         canvasStatic: /ChapterUI/Canvas
@@ -55,7 +50,49 @@ inline constexpr const char* kChapter = R"(objects:
     position: [0, 0.9, 0]
     rotation: [0, 37, 0]
   - prefab: kit/inventory
-  - name: Voices
+)";
+}
+
+// The ghost, found by its tag, six ahead of the player; `headOff` is its TriggerHeadOff's fields, and
+// `children` its children's YAML, if any.
+inline std::string Ghost(const std::string& headOff = "", const std::string& children = "") {
+    std::string ghost = R"(  - name: Ghost
+    tag: enemy
+    position: [0, 0, 6]
+    components:
+      - Animator: {runtimeAnimatorController: ghost}
+      - EnemyManager: {}
+      - BoxCollider: {size: [0.6, 1.8, 0.6]}
+      - Rigidbody: {isKinematic: true, useGravity: false}
+)";
+    ghost += "      - TriggerHeadOff: {" + headOff + "}\n";
+    if (!children.empty()) ghost += "    children:\n" + children;
+    return ghost;
+}
+
+// The door of the last chapter whose opening starts the outro.
+inline constexpr const char* kFinalDoor = R"(  - name: DurysLigonineTipas2.005
+    tag: door
+    position: [-3, 1, 3]
+    components: [BoxCollider: {size: [1, 2, 0.1]}]
+)";
+
+// The kit's chapter with the shots of the intro and the outro wired on the hub, the outro's bed, the
+// ghost, the final door and a ward door with its trigger.
+inline std::string ChapterScene() {
+    std::string s = ChapterKit(R"(
+      - LevelIntroManager:
+          cameraIntro: /CameraIntro
+          cameraIntroAnim: /CameraIntro
+          audioHeadache: /Voices/Headache
+          audioHelp: /Voices/Help
+          cameraOutroFirst: /CameraOutroFirst
+          cameraOutroFirstAnim: /CameraOutroFirst
+          cameraOutro: /CameraOutro
+          cameraOutroAnim: /CameraOutro
+          cameraOutroLast: /CameraOutroLast
+          cameraOutroLastAnim: /CameraOutroLast)");
+    s += R"(  - name: Voices
     children:
       - {name: Headache, components: [AudioSource: {clip: end_sting}]}
       - {name: Help, components: [AudioSource: {clip: end_sting}]}
@@ -121,23 +158,13 @@ inline constexpr const char* kChapter = R"(objects:
   - name: LovaDestination
     position: [8, 0.4, 10]
     rotation: [0, 90, 0]
-  - name: Ghost
-    tag: enemy
-    position: [0, 0, 6]
-    components:
-      - Animator: {runtimeAnimatorController: ghost}
-      - EnemyManager: {}
-      - BoxCollider: {size: [0.6, 1.8, 0.6]}
-      - Rigidbody: {isKinematic: true, useGravity: false}
-      - TriggerHeadOff: {headOffAudio: HeadOffSound}
-    children:
+)";
+    s += Ghost("headOffAudio: HeadOffSound", R"(
       - {name: GhostLight, components: [Light: {type: 1}]}
       - {name: HeadOffSound, components: [AudioSource: {clip: end_sting}]}
-  - name: DurysLigonineTipas2.005
-    tag: door
-    position: [-3, 1, 3]
-    components: [BoxCollider: {size: [1, 2, 0.1]}]
-  - name: WardDoor
+)");
+    s += kFinalDoor;
+    s += R"(  - name: WardDoor
     tag: door
     position: [3, 1, 3]
     components: [BoxCollider: {size: [1, 2, 0.1]}]
@@ -146,6 +173,9 @@ inline constexpr const char* kChapter = R"(objects:
         tag: doorTrigger
         components: [BoxCollider: {isTrigger: true}, DoorTrigger: {}]
 )";
+    return s;
+}
+inline const std::string kChapter = ChapterScene();
 
 // A shot's animation: the camera sequence with its events at the given times.
 inline std::string Shot(float length, const std::string& events) {
@@ -179,6 +209,23 @@ protected:
 
     // Runs whole frames for about this long.
     void Run(float seconds) { Step(static_cast<int>(seconds / gametest::kFrame + 0.5f)); }
+
+    // The final door, freed by the wired switch, opened by the player's action.
+    void OpenTheFinalDoor() {
+        auto* pm = Get<Pomby::PlayerManager>("Player");
+        auto* door = Get<Pomby::Door>("DurysLigonineTipas2.005");
+        door->closed = false;
+        pm->doorRef = door;
+        pm->actualItem = 1;
+        pm->TakeAction();
+    }
+
+    // Whether the object's camera is the one shown and heard.
+    bool Live(const std::string& cameraObject) {
+        return Get<engine::Camera>(cameraObject)->enabled &&
+               Get<engine::AudioListener>(cameraObject)->enabled;
+    }
+    const GameplayTranslate& Texts() { return *Get<GameplayTranslate>("Internal"); }
 };
 
 }  // namespace storytest
