@@ -35,15 +35,10 @@ using Pomby::Inventory;
 using Pomby::PlayerManager;
 using Pomby::ZibintuvelioBaterija;
 
-class BatteryTest : public housetest::HouseTest {
+class BatteryTest : public housetest::ItemsChapterTest {
 protected:
-    BatteryTest() : HouseTest([](gametest::DataFolder& f) { f.FiveScenes(housetest::ItemsChapter()); }) {
-        engine::InstallPhysics(engine_);
-    }
-
     void Load(int n) {
-        LoadChapter(n);
-        inv_ = Get<Inventory>("Inventory");
+        ItemsChapterTest::Load(n);
         battery_ = Get<ZibintuvelioBaterija>("Internal");
         light_ = Get<engine::Light>("Light");
         indicator_ = Get<engine::Image>("ImageBattery");
@@ -61,13 +56,7 @@ protected:
         return image;
     }
     bool IndicatorFull() const { return battery_->batteryPadalu == 5 && indicator_->sprite == "Battery5"; }
-    std::vector<std::string> Tags() const {
-        std::vector<std::string> out;
-        for (const auto& item : inv_->items) out.push_back(item->tag);
-        return out;
-    }
 
-    Inventory* inv_ = nullptr;
     ZibintuvelioBaterija* battery_ = nullptr;
     engine::Light* light_ = nullptr;
     engine::Image* indicator_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include "GameTest.h"
 #include "engine/core/Math.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
 #include "game/house/Inventory.h"
 #include "game/player/PlayerManager.h"
@@ -233,6 +234,30 @@ protected:
 private:
     engine::GameObject* looked_ = nullptr;
     engine::Vector3 lookedFrom_{};
+};
+
+// The inventory and battery tests: five numbered copies of the items chapter, for what depends on the
+// chapter number, with physics for the look ray.
+class ItemsChapterTest : public HouseTest {
+protected:
+    ItemsChapterTest() : HouseTest([](gametest::DataFolder& f) { f.FiveScenes(ItemsChapter()); }) {
+        engine::InstallPhysics(engine_);
+    }
+
+    // Chapter scene n, started, with its player and inventory found.
+    Pomby::Inventory* Load(int n) {
+        LoadChapter(n);
+        inv_ = Get<Pomby::Inventory>("Inventory");
+        return inv_;
+    }
+    // The tags of the inventory's copies in their order; "<gone>" for a copy destroyed since.
+    std::vector<std::string> Tags() const {
+        std::vector<std::string> out;
+        for (const auto& item : inv_->items) out.push_back(item ? item->tag : "<gone>");
+        return out;
+    }
+
+    Pomby::Inventory* inv_ = nullptr;
 };
 
 }  // namespace housetest

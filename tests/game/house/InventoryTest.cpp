@@ -33,24 +33,8 @@ using engine::GameObject;
 using Pomby::Inventory;
 using Pomby::PlayerManager;
 
-class InventoryTest : public housetest::HouseTest {
+class InventoryTest : public housetest::ItemsChapterTest {
 protected:
-    InventoryTest() : HouseTest([](gametest::DataFolder& f) { f.FiveScenes(housetest::ItemsChapter()); }) {
-        engine::InstallPhysics(engine_);
-    }
-
-    // Loads chapter scene n and runs its first frame.
-    Inventory* Load(int n) {
-        LoadChapter(n);
-        inv_ = Get<Inventory>("Inventory");
-        return inv_;
-    }
-
-    std::vector<std::string> Tags() const {
-        std::vector<std::string> out;
-        for (const auto& item : inv_->items) out.push_back(item ? item->tag : "<gone>");
-        return out;
-    }
     std::vector<float> Xs() const {
         std::vector<float> out;
         for (const auto& item : inv_->items) out.push_back(item->transform().localPosition().x);
@@ -65,8 +49,6 @@ protected:
         EXPECT_EQ(text, image);
         return text;
     }
-
-    Inventory* inv_ = nullptr;
 };
 
 // --- Chapter start ---------------------------------------------------------------------------------
