@@ -40,6 +40,7 @@ Queries:
   pref int|float|string KEY   haspref KEY   scene   frame   time
   field OBJECT Type.field     text OBJECT   enabled OBJECT [Type]
   active OBJECT   activeself OBJECT   layer OBJECT   position OBJECT   tag OBJECT
+  forward OBJECT (the unit vector it faces, in the world)
 Comparisons: == != < > <= >= and ~= (numbers and vectors within 0.001).
 OBJECT is an object name or a path "/Root/Child"; inactive objects are found too.
 Numbers are decimal and finite; counts, ids and int preferences are whole numbers that fit an int.
@@ -240,7 +241,7 @@ void ScriptRunner::Check(const Line& line) const {
         if (q == "scene" || q == "frame" || q == "time")
             args = 0;
         else if (q == "haspref" || q == "text" || q == "active" || q == "activeself" || q == "layer" ||
-                 q == "position" || q == "tag")
+                 q == "position" || q == "forward" || q == "tag")
             args = 1;
         else if (q == "pref") {
             if (at + 1 >= w.size() || (w[at + 1] != "int" && w[at + 1] != "float" && w[at + 1] != "string"))
@@ -370,6 +371,7 @@ std::string ScriptRunner::Query(const std::vector<std::string>& w, size_t& at, c
     if (q == "layer") return std::to_string(o->layer);
     if (q == "tag") return o->tag;
     if (q == "position") return Value(o->transform().position()).ToString();
+    if (q == "forward") return Value(o->transform().forward()).ToString();
     auto fieldOf = [&](Component* c, const std::string& field) -> std::string {
         const FieldInfo* f = c->type() ? c->type()->FindField(field) : nullptr;
         if (!f) Fail(line, "component '" + (c->type() ? c->type()->name : "?") + "' has no field '" + field + "'");

@@ -155,6 +155,9 @@ TEST_F(ScriptTest, PlacesThePlayerLookingAtAnObject) {
     Run("place 1 0 2 90 30\n");
     EXPECT_NEAR(scene->FindWithTag("Player")->transform().forward().x, 1.0f, 1e-4f);
     EXPECT_NEAR(camera.forward().y, -0.5f, 1e-4f);  // pitched down 30 degrees
+    // What a script reads back of the view: the camera's heading and pitch, the body's heading.
+    EXPECT_NO_THROW(Run("expect forward /Player/Camera ~= 0.866025,-0.5,0\nexpect forward Player ~= 1,0,0\n"));
+    EXPECT_NE(Error("expect forward Player ~= 0,0,1\n"), "");
 }
 
 TEST_F(ScriptTest, TouchesAndKeysReachTheInputModel) {
