@@ -1,6 +1,7 @@
 #include "game/story/LevelIntroManager.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/animation/Animation.h"
 #include "engine/audio/Audio.h"
@@ -55,13 +56,29 @@ FirstPersonController* PlayerMovement(const engine::Component& from) {
 
 // The head-up display's input receiver: off while a sequence has the screen, so that no button of
 // it (the inventory, the action, crouching) can act behind the shot.
-void SetHudInput(const engine::Component& from, bool on) {
+engine::GameObject* Hud(const engine::Component& from) {
     engine::GameObject* hud = nullptr;
     if (auto* menu = OnHub<MenuManager>(from)) hud = menu->canvasStatic.get();
     if (!hud) hud = from.scene().Find("Canvas");
+    return hud;
+}
+
+void SetHudInput(const engine::Component& from, bool on) {
+    engine::GameObject* hud = Hud(from);
     if (!hud) return;
     if (auto* input = hud->GetComponent<engine::GraphicRaycaster>(); input && input->enabled != on)
         input->enabled = on;
+}
+
+// The way out is the story's end: nothing of the game's controls stays over its three shots (the
+// pause and settings buttons, the bag, the pad, the prompt), only the line the voices speak. The
+// menu follows, so nothing is put back.
+void HideHudButSubtitles(const engine::Component& from) {
+    engine::GameObject* hud = Hud(from);
+    if (!hud) return;
+    const std::vector<engine::Transform*> parts = hud->transform().children();
+    for (engine::Transform* part : parts)
+        if (part->gameObject().name != "TextSubtitles") part->gameObject().SetActive(false);
 }
 
 // A shot the scene left unset is the camera of the object of its usual name, with that object's
@@ -218,6 +235,7 @@ void LevelIntroManager::StartOutroFirstCamera() {
     // 2.
     if (auto* battery = OnHub<ZibintuvelioBaterija>(*this)) battery->HideBaterryStatus();
     if (auto* aim = OnNamed<engine::Image>(*this, "ImageTaikiklis")) aim->enabled = false;
+    HideHudButSubtitles(*this);
     // 3.
     if (auto* ambience = OnHub<SoundAmbientManager>(*this)) ambience->PlayIntensive();
     // 4.
@@ -469,6 +487,8 @@ void LovaOutro::ActivateLova() {
     if (!enemy) return;
     // The ghost lies still on the bed: its own behaviour and its agent would walk it off.
     if (auto* behaviour = enemy->GetComponent<EnemyManager>()) behaviour->enabled = false;
+    // Nor does it walk on the spot: its gait was the behaviour's, which is off now.
+    if (auto* anim = enemy->GetComponent<engine::Animator>()) anim->SetBool("run", false);
     if (auto* agent = enemy->GetComponent<engine::NavMeshAgent>()) {
         agent->enabled = false;
         agent->updatePosition = false;

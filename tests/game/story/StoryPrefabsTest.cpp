@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "StoryTest.h"
+#include "engine/animation/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -92,9 +93,25 @@ TEST_F(StoryPrefabs, TheOutroRunsFromTheFinalDoorThroughItsThreeShotsToTheMenu) 
     const float begun = Time::time();
     float ghostBehind = -1, onBed = -1, menu = -1;
     std::vector<std::string> lines;
+    std::vector<std::string> hudSeen;
+    std::string bedGait;
+    // What of the game's controls shows: an object that is there and an image of it drawn.
+    auto shown = [&](const char* name) {
+        GameObject* o = Obj(name);
+        auto* image = o ? o->GetComponent<Image>() : nullptr;
+        return o && o->activeInHierarchy() && image && image->enabled;
+    };
     while (Time::time() - begun < 40 && menu < 0) {
         Step();
         const float t = Time::time() - begun;
+        if (scene().buildIndex() == Scenes::Chapter3)
+            for (const char* part : {"ButtonPause", "ButtonSettingsView", "ButtonInventory", "ButtonCrouch",
+                                     "ButtonFlashlight", "ButtonE", "ImageBattery", "ImageTaikiklis", "ControlLeft"})
+                if (shown(part) && std::find(hudSeen.begin(), hudSeen.end(), part) == hudSeen.end())
+                    hudSeen.push_back(part);
+        // Just before the bed comes the ghost is on the move, as a hunting ghost behind the door would be.
+        if (t > 3.1f && t < 3.15f) Get<Animator>("Ghost")->SetBool("run", true);
+        if (onBed > 0 && bedGait.empty() && t > onBed + 0.5f) bedGait = Get<Animator>("Ghost")->currentStateName();
         if (ghostBehind < 0 && Vector3::Distance(ghost->transform().position(), mark) < 1e-3f) ghostBehind = t;
         if (onBed < 0 && ghost->transform().parent() == &Obj("LovaOutro")->transform()) {
             onBed = t;
@@ -108,6 +125,8 @@ TEST_F(StoryPrefabs, TheOutroRunsFromTheFinalDoorThroughItsThreeShotsToTheMenu) 
         if (const std::string line = Subtitle(); !line.empty() && (lines.empty() || lines.back() != line))
             lines.push_back(line);
     }
+    EXPECT_TRUE(hudSeen.empty()) << "shown over the outro: " << hudSeen.front();
+    EXPECT_EQ(bedGait, "Idle") << "the ghost lies still on the bed";
     EXPECT_NEAR(ghostBehind, 0.6f, 0.05f);
     EXPECT_NEAR(onBed, 3.3f, 0.05f);
     EXPECT_NEAR(menu, 3.3f + 15.0f + 16.0f, 0.1f);
