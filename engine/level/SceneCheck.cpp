@@ -1,12 +1,14 @@
 #include "engine/level/SceneCheck.h"
 
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "engine/level/Level.h"
 #include "engine/level/PlanData.h"
 #include "engine/level/Walking.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Ui.h"
 
 namespace engine {
 
@@ -184,12 +186,32 @@ void CheckReach(Scene& scene, std::vector<std::string>& out) {
 
 }  // namespace
 
+namespace {
+
+// The game and its scripts find buttons by their names, and a name finds one object: a second button
+// of the same name could never be reached that way.
+void CheckButtonNames(Scene& scene, std::vector<std::string>& out) {
+    std::map<std::string, std::vector<GameObject*>> byName;
+    for (GameObject* o : scene.AllObjects())
+        if (o->GetComponent<Button>()) byName[o->name].push_back(o);
+    for (const auto& [name, objects] : byName) {
+        if (objects.size() < 2) continue;
+        std::ostringstream line;
+        line << name << ": " << objects.size() << " buttons have this name:";
+        for (GameObject* o : objects) line << " " << o->Path();
+        out.push_back(line.str());
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> CheckScene(Scene& scene, const SceneCheckOptions& options) {
     std::vector<std::string> out;
     Physics::SyncTransforms();
     CheckTargets(scene, options, out);
     CheckWalls(scene, out);
     CheckReach(scene, out);
+    CheckButtonNames(scene, out);
     return out;
 }
 

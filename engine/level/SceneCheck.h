@@ -1,7 +1,8 @@
 #pragma once
 // The checks a level must pass before anyone plays it: what the look ray may target can be hit,
 // nothing stands inside a wall, and every room and every opening of its plans can be walked to from
-// the player's start once everything that moves (doors, sliding cases) is out of the way.
+// the player's start once everything that moves (doors, sliding cases) is out of the way; and no two
+// buttons share a name, since buttons are found by name.
 
 #include <set>
 #include <string>

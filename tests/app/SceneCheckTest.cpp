@@ -1,5 +1,6 @@
 // Every scene of the build and every test scene passes the level checks: targets on the look layer,
-// nothing inside a wall, every room and opening of its plans reachable from the player's start.
+// nothing inside a wall, every room and opening of its plans reachable from the player's start, no
+// two buttons of one name.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,16 @@ objects:
     components: [BoxCollider: {size: [0.1, 0.1, 0.1]}]
   - prefab: kit/player
     position: [3.5, 0.9, 1.5]
+  - name: Dialog
+    components: [RectTransform, Canvas]
+    children:
+      - {name: ButtonClose, components: [RectTransform, Image, Button]}
+      - {name: ButtonOk, components: [RectTransform, Image, Button]}
+  - name: OtherDialog
+    components: [RectTransform, Canvas]
+    children:
+      - {name: ButtonClose, components: [RectTransform, Image, Button]}
+      - {name: TitleOk, components: [RectTransform, Text]}
 )",
                   "mistakes.yaml", DUSK_SOURCE_ROOT, engine.types());
     engine.StartScene();
@@ -96,6 +107,8 @@ objects:
     EXPECT_TRUE(found("room Showroom/Ground/Bathroom: the player cannot walk there"));
     EXPECT_TRUE(found("opening Showroom/Ground/KitchenDoorway: the player's capsule does not fit"));
     EXPECT_FALSE(found("room Showroom/Ground/Kitchen:")) << "the kitchen itself is still open";
+    EXPECT_TRUE(found("ButtonClose: 2 buttons have this name: Dialog/ButtonClose OtherDialog/ButtonClose"));
+    EXPECT_FALSE(found("ButtonOk:"));
 }
 
 }  // namespace

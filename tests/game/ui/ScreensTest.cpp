@@ -41,7 +41,7 @@ TEST_F(Screens, KeyPadOpensOverAPausedGameAndOnlyItsHashKeyChecksTheCode) {
     EXPECT_TRUE(Player().openedSpyna);
     EXPECT_EQ(Player().seifoKodas, code);
 
-    ClickWithMouse("ButtonCloseSeifas");
+    ClickWithMouse("ButtonCloseKeypad");
     EXPECT_FALSE(CanvasLive("CanvasSeifas"));
     EXPECT_TRUE(On<Canvas>("Canvas"));
     EXPECT_TRUE(On<GraphicRaycaster>("Canvas"));
