@@ -85,10 +85,13 @@ public:
         constexpr float kProbe = 20.0f;
         Settle();  // a turn still under way would count as the probe's
         float yaw0 = Yaw(body()), pitch0 = Pitch(*w_.camera);
-        Input({kProbe, pitchToo ? kProbe : 0.0f}, false);
+        // The pitch probe turns toward the horizon: from a view near straight up or down, a turn
+        // the other way would stop at the look's limit and measure too little.
+        const float pitchProbe = !pitchToo ? 0.0f : pitch0 > 0 ? kProbe : -kProbe;
+        Input({kProbe, pitchProbe}, false);
         Settle();
         yawGain_ = Mathf::DeltaAngle(yaw0, Yaw(body())) / kProbe;
-        if (pitchToo) pitchGain_ = (Pitch(*w_.camera) - pitch0) / kProbe;
+        if (pitchToo) pitchGain_ = (Pitch(*w_.camera) - pitch0) / pitchProbe;
         if (std::fabs(yawGain_) < 1e-4f || (pitchToo && std::fabs(pitchGain_) < 1e-4f))
             throw ScriptError("the view does not turn (are the controls off?)");
         commanded_ = Yaw(body());

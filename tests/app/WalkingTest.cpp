@@ -143,6 +143,20 @@ TEST_F(Walking, TheWalkEndsLookingAtWhatItWentTo) {
     }
 }
 
+// A view left pitched to its limit, up or down, still turns onto the next thing looked at.
+TEST_F(Walking, LookTurnsFromAViewStraightUpOrDown) {
+    Start(0.5f, true);
+    ASSERT_EQ(Run("walkto Nightstand"), "");
+    const Vector3 at = PlayerAt();
+    for (int pitch : {-90, -89, -80, 80, 89, 90}) {
+        SCOPED_TRACE(pitch);
+        const std::string place = "place " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
+                                  std::to_string(at.z) + " 0 " + std::to_string(pitch) + "\nframes 2\n";
+        EXPECT_EQ(Run(place + "look Bed"), "");
+        EXPECT_EQ(Aimed("Bed"), "Bed");
+    }
+}
+
 TEST_F(Walking, ATooShortFrameLimitFailsNamingTheLine) {
     Start();
     std::string error = Run("frames 2\nwalkto Kitchen max 20\n");
