@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/LevelTools.h"
 #include "app/Modules.h"
 #include "bench/render/HouseScene.h"
 
@@ -27,14 +28,19 @@ std::unique_ptr<BenchScene> OpenBenchScene(const std::string& name) {
         out->engine->StartScene();
     } else {
         const bool apart = name == "house-apart";
+        // "FILE@VIEW": the scene drawn from one of its plans' viewpoints instead of its own camera.
+        const std::string::size_type at = name.find('@');
+        const std::string scene = name.substr(0, at), view = at == std::string::npos ? "" : name.substr(at + 1);
         std::filesystem::path file = name == "house" || apart ? "scenes/test/house.yaml"
                                      : name == "lights"       ? "scenes/test/lights.yaml"
-                                                              : name;
+                                                              : scene;
         if (file.is_relative()) file = std::filesystem::path(DUSK_SOURCE_ROOT) / file;
         out->engine->LoadSceneFileNow(file);
         // Nothing static, so nothing is merged or baked: every box is drawn on its own.
         if (apart)
             for (engine::GameObject* o : out->engine->activeScene()->AllObjects()) o->isStatic = false;
+        std::string error;
+        if (!view.empty() && !ShowView(*out->engine, view, &error)) throw std::runtime_error(scene + ": " + error);
     }
     // A few frames, so that every component has started and the doors stand on their pivots.
     for (int i = 0; i < 5; ++i) out->engine->Frame(1.0f / 60.0f);

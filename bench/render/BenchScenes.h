@@ -24,7 +24,8 @@ struct BenchScene {
 // merged (each box its own draw); "lights": scenes/test/lights.yaml; "boxes": a grid of furnished
 // rooms of about 1 500 boxes; open grounds with everything static: "terrain" (a slab 800 units across
 // with 80 trunks and 12 street lamps), "forest" (1 500 round trees), "grove" (300 round trees); any
-// other name is a scene file. Throws std::runtime_error for a scene without a camera.
+// other name is a scene file, "FILE@VIEW" that scene seen from the viewpoint VIEW of its plans.
+// Throws std::runtime_error for a scene without a camera or without that viewpoint.
 std::unique_ptr<BenchScene> OpenBenchScene(const std::string& name);
 
 }  // namespace bench
