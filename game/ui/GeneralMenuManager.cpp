@@ -73,14 +73,7 @@ const char* GeneralMenuManager::LanguageCodeFor(const std::string& systemLanguag
 void GeneralMenuManager::Awake() {
     languageDialogActive = settingsDialogActive = rateDialogActive = loginDialogActive = false;
     dialogQuit = quitDialogActive = qualityDialogActive = prizeDialogActive = false;
-    const engine::Resolution screen = engine::Screen::currentResolution();
-    const engine::ScreenOrientation o = engine::Screen::orientation();
-    const bool landscape =
-        o == engine::ScreenOrientation::LandscapeLeft || o == engine::ScreenOrientation::LandscapeRight;
-    currentScreenWidth = landscape ? screen.width : screen.height;
-    currentScreenHeight = landscape ? screen.height : screen.width;
-    if (auto size = MenuManager::AdjustedResolution(screen.width, screen.height, landscape))
-        engine::Screen::SetResolution(size->width, size->height, true);
+    MenuManager::FitScreen(currentScreenWidth, currentScreenHeight);
 }
 
 void GeneralMenuManager::Start() {

@@ -111,18 +111,21 @@ std::optional<MenuManager::ScreenSize> MenuManager::AdjustedResolution(int width
     return std::nullopt;
 }
 
-void MenuManager::Awake() {
-    languageDialogActive = settingsDialogActive = rateDialogActive = loginDialogActive = false;
-    dialogQuit = quitDialogActive = qualityDialogActive = prizeDialogActive = false;
-
+void MenuManager::FitScreen(int& width, int& height) {
     const engine::Resolution screen = engine::Screen::currentResolution();
     const engine::ScreenOrientation o = engine::Screen::orientation();
     const bool landscape =
         o == engine::ScreenOrientation::LandscapeLeft || o == engine::ScreenOrientation::LandscapeRight;
-    currentScreenWidth = landscape ? screen.width : screen.height;
-    currentScreenHeight = landscape ? screen.height : screen.width;
+    width = landscape ? screen.width : screen.height;
+    height = landscape ? screen.height : screen.width;
     if (auto size = AdjustedResolution(screen.width, screen.height, landscape))
         engine::Screen::SetResolution(size->width, size->height, true);
+}
+
+void MenuManager::Awake() {
+    languageDialogActive = settingsDialogActive = rateDialogActive = loginDialogActive = false;
+    dialogQuit = quitDialogActive = qualityDialogActive = prizeDialogActive = false;
+    FitScreen(currentScreenWidth, currentScreenHeight);
 }
 
 void MenuManager::Start() {

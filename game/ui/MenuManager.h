@@ -73,6 +73,9 @@ public:
         int width = 0, height = 0;
     };
     static std::optional<ScreenSize> AdjustedResolution(int width, int height, bool landscape);
+    // Reads the screen as the long side by the short one into width/height and asks for the
+    // adjusted render resolution; both the menu's and the chapter's manager do this on waking.
+    static void FitScreen(int& width, int& height);
 
     static void Describe(engine::TypeBuilder<MenuManager>& t);
 

@@ -4,18 +4,18 @@
 // screen at both sizes.
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CaptionFit.h"
 #include "ChapterUiFixture.h"
 #include "game/text/GameplayTranslate.h"
 
 namespace chapterui {
 namespace {
 
-const char* kLanguages[] = {"en", "ru", "es", "pr", "de", "fr", "it", "jp", "kr", "cn", "thai", "tr", "id"};
-const Vector2 kScreens[] = {{1280, 720}, {800, 480}};
+using captionfit::kLanguages;
+using captionfit::kScreens;
 
 // Texts that other components put into an element: the field of the text table each can show.
 struct Shown {
@@ -52,27 +52,8 @@ const std::pair<const char*, const char*> kWritten[] = {
 
 class CaptionFit : public ChapterUi {
 protected:
-    // Lays the canvases out as if every one were live.
-    void UseScreen(Vector2 size) {
-        ui->SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
-        for (CanvasScaler* s : S().FindObjectsOfType<CanvasScaler>()) s->enabled = true;
-    }
-    // Where the text stands, the text, and why it does not fit; empty when it does.
-    std::string Misfit(Text& text) {
-        auto* rt = text.GetComponent<RectTransform>();
-        if (!rt || text.text.empty()) return {};
-        Canvas* root = nullptr;
-        for (Transform* t = &text.transform(); t; t = t->parent())
-            if (auto* c = t->gameObject().GetComponent<Canvas>()) root = c;
-        if (!root) return {};
-        const Rect box = rt->GetScreenRect();
-        TextFit fit = ui->FitText(text, box, root->scaleFactor);
-        if (fit.fits) return {};
-        std::ostringstream out;
-        out << text.gameObject().name << " \"" << text.text << "\": " << fit.layout->width << " x " << fit.layout->height
-            << " px at " << fit.pixelSize << " px in " << box.width << " x " << box.height;
-        return out.str();
-    }
+    void UseScreen(Vector2 size) { captionfit::UseScreen(*ui, S(), size); }
+    std::string Misfit(Text& text) { return captionfit::Misfit(*ui, text); }
     GameplayTranslate& Texts() { return *Get<GameplayTranslate>("Internal"); }
 };
 

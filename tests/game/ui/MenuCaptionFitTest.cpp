@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CaptionFit.h"
 #include "GameTest.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Ui.h"
@@ -18,8 +18,8 @@ namespace {
 using namespace engine;
 namespace Keys = Pomby::PrefKeys;
 
-const char* kLanguages[] = {"en", "ru", "es", "pr", "de", "fr", "it", "jp", "kr", "cn", "thai", "tr", "id"};
-const Vector2 kScreens[] = {{1280, 720}, {800, 480}};
+using captionfit::kLanguages;
+using captionfit::kScreens;
 // Texts the menu writes itself, in the widest forms they take.
 const std::pair<const char*, const char*> kWritten[] = {
     {"TextQuality", "Quality: Beautiful"}, {"TextQuality", "Quality: Fantastic"},
@@ -36,25 +36,8 @@ protected:
         PlayerPrefs::SetInt(Keys::skevan_QualityTested, 1);
         LoadNumbered(Pomby::Scenes::MainMenu);
     }
-    void UseScreen(Vector2 size) {
-        ui->SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
-        for (CanvasScaler* s : scene().FindObjectsOfType<CanvasScaler>()) s->enabled = true;
-    }
-    std::string Misfit(Text& text) {
-        auto* rt = text.GetComponent<RectTransform>();
-        if (!rt || text.text.empty()) return {};
-        Canvas* root = nullptr;
-        for (Transform* t = &text.transform(); t; t = t->parent())
-            if (auto* c = t->gameObject().GetComponent<Canvas>()) root = c;
-        if (!root) return {};
-        const Rect box = rt->GetScreenRect();
-        TextFit fit = ui->FitText(text, box, root->scaleFactor);
-        if (fit.fits) return {};
-        std::ostringstream out;
-        out << text.gameObject().name << " \"" << text.text << "\": " << fit.layout->width << " x "
-            << fit.layout->height << " px at " << fit.pixelSize << " px in " << box.width << " x " << box.height;
-        return out.str();
-    }
+    void UseScreen(Vector2 size) { captionfit::UseScreen(*ui, scene(), size); }
+    std::string Misfit(Text& text) { return captionfit::Misfit(*ui, text); }
     UiSystem* ui = nullptr;
 };
 
