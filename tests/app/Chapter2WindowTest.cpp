@@ -45,17 +45,9 @@ TEST(Chapter2Window, RealKeysWalkIntoTheWaterAndCrouchUnderIt) {
         {"--scene", "scenes/test/render_smoke.yaml", "--script", DUSK_SOURCE_DIR "/tests/scripts/chapter2_window.txt",
          "--prefs", (scratch / "prefs.txt").string()},
         {{"ALSOFT_DRIVERS", ""}}, scratch.path(), [&](pid_t pid) {
-            std::unique_ptr<Display, Closer> display(XOpenDisplay(nullptr));
-            if (!display) return;
-            Display* d = display.get();
-            XSetErrorHandler(IgnoreXErrors);
-            Window w = 0;
-            WaitFor(60s, [&] { return (w = FindWindowOf(d, pid)) != 0; });
-            if (!w) {
-                kill(pid, SIGTERM);
-                return;
-            }
-            const std::string id = std::to_string(w);
+            const GameWindow game = OpenGameWindow(pid);
+            if (!game) return;
+            const std::string& id = game.id;
             // The script says the chapter is there, then that the player is in the water, crouched,
             // and up again: one line each.
             loaded = WaitFor(120s, [&] { return Printed(out) >= 1; });

@@ -331,16 +331,9 @@ TEST(Chapter3Window, RealInputOpensTheSafeAndTheGhostGivesChase) {
          {"LC_MESSAGES", ""},
          {"ALSOFT_DRIVERS", ""}},
         scratch.path(), [&](pid_t pid) {
-            std::unique_ptr<Display, Closer> display(XOpenDisplay(nullptr));
-            if (!display) return;
-            XSetErrorHandler(IgnoreXErrors);
-            Window w = 0;
-            windowinput::WaitFor(60s, [&] { return (w = FindWindowOf(display.get(), pid)) != 0; });
-            if (!w) {
-                kill(pid, SIGTERM);
-                return;
-            }
-            const std::string id = std::to_string(w);
+            const GameWindow game = OpenGameWindow(pid);
+            if (!game) return;
+            const std::string& id = game.id;
             Reports reports(out);
             Player p(reports, id, pid);
             const auto started = std::chrono::steady_clock::now();
@@ -403,7 +396,7 @@ TEST(Chapter3Window, RealInputOpensTheSafeAndTheGhostGivesChase) {
             if (!closeUp) return stop();
             p.Wait(5);
             XWindowAttributes a{};
-            XGetWindowAttributes(display.get(), w, &a);
+            XGetWindowAttributes(game.display.get(), game.window, &a);
             auto at = [&](int x, int y) {
                 return std::pair{x * a.width / 1280, a.height - y * a.height / 720};
             };

@@ -67,17 +67,11 @@ TEST(FirstRunWindow, ShowsTheGraphicsTestAndReturnsToTheMenuForTheBirthYear) {
         {"--prefs", prefs.string()},
         {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"ALSOFT_DRIVERS", ""}},
         scratch.path(), [&](pid_t pid) {
-            std::unique_ptr<Display, Closer> display(XOpenDisplay(nullptr));
-            if (!display) return;
-            Display* d = display.get();
-            XSetErrorHandler(IgnoreXErrors);
-            Window w = 0;
-            WaitFor(60s, [&] { return (w = FindWindowOf(d, pid)) != 0; });
-            if (!w) {
-                kill(pid, SIGTERM);
-                return;
-            }
-            const std::string id = std::to_string(w);
+            const GameWindow game = OpenGameWindow(pid);
+            if (!game) return;
+            Display* d = game.display.get();
+            const Window w = game.window;
+            const std::string& id = game.id;
             // The graphics test's bar, under the LOADING line, fills in orange on black.
             sawOverlay = WaitFor(60s, [&] {
                 return CountPixels(d, w, 330, 425, 620, 30, [](int r, int g, int b) {

@@ -4,11 +4,13 @@
 // macros (None, Bool, Status...) would clash with them.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +91,29 @@ inline bool WaitFor(std::chrono::seconds limit, const std::function<bool()>& con
         std::this_thread::sleep_for(250ms);
     }
     return condition();
+}
+
+// The game's window, once the game has put one on the display (a minute at most). A game that shows
+// none is stopped, and the result is empty.
+struct GameWindow {
+    std::unique_ptr<Display, Closer> display;
+    Window window = 0;
+    std::string id;  // the window as xdotool names it
+    explicit operator bool() const { return window != 0; }
+};
+
+inline GameWindow OpenGameWindow(pid_t pid) {
+    GameWindow g;
+    g.display.reset(XOpenDisplay(nullptr));
+    if (!g.display) return g;
+    XSetErrorHandler(IgnoreXErrors);
+    WaitFor(60s, [&] { return (g.window = FindWindowOf(g.display.get(), pid)) != 0; });
+    if (!g.window) {
+        kill(pid, SIGTERM);
+        return g;
+    }
+    g.id = std::to_string(g.window);
+    return g;
 }
 
 }  // namespace windowinput
