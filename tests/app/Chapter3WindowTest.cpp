@@ -118,7 +118,8 @@ public:
     }
     std::string Get(const std::string& query) const { return r_.Get(query); }
 
-    Vec3 Feet() const { return ReadVec(r_.Get("position Player")); }
+    // The player's place: the middle of its capsule.
+    Vec3 Where() const { return ReadVec(r_.Get("position Player")); }
     Vec3 Eye() const { return ReadVec(r_.Get("position /Player/Camera")); }
     float Yaw() const {
         const Vec3 f = ReadVec(r_.Get("forward /Player/Camera"));
@@ -169,7 +170,7 @@ public:
     bool WalkTo(float x, float z, float within = 0.35f) {
         const auto end = std::chrono::steady_clock::now() + 90s;
         while (std::chrono::steady_clock::now() < end && Alive()) {
-            const Vec3 at = Feet();
+            const Vec3 at = Where();
             const float dx = x - at.x, dz = z - at.z, distance = std::hypot(dx, dz);
             if (distance < within) {
                 Hold("w", false);
@@ -423,7 +424,7 @@ TEST(Chapter3Window, RealInputOpensTheSafeAndTheGhostGivesChase) {
             intensive = p.Get("field Internal SoundAmbientManager.checkDelay") == "false";
             if (!hunted) return stop();
             const Vec3 ghost = ReadVec(p.Get("position Enemy"));
-            const Vec3 me = p.Feet();
+            const Vec3 me = p.Where();
             ghostStart = std::hypot(ghost.x - me.x, ghost.z - me.z);
 
             // Run for the lobby with the ghost behind.
