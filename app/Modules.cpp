@@ -66,7 +66,11 @@ void InstallModules(engine::Engine& engine, const ModuleOptions& options) {
         engine::InstallAudio(engine, engine::AudioBackendKind::File, options.audioOut);
     } else if (!options.headless) {
         std::unique_ptr<engine::AudioBackend> device = engine::OpenSoundDevice();
-        if (!device) std::cerr << "duskhouse: no sound device: playing silently\n";
+        if (!device) {
+            const char* line = "duskhouse: no sound device: playing silently\n";
+            if (options.notice) *options.notice += line;
+            else std::cerr << line;
+        }
         engine::InstallAudio(engine, std::move(device));
     } else {
         engine::InstallAudio(engine);
@@ -90,9 +94,11 @@ void InstallModules(engine::Engine& engine, const ModuleOptions& options) {
 
 namespace {
 
-engine::DesktopOptions GameDesktop(const WindowOptions& options) {
+// The title, class and icon matter only to the window being opened; the icon is drawn by code and
+// takes a good part of the start, so it is not drawn again for the session.
+engine::DesktopOptions GameDesktop(const WindowOptions& options, bool opening = false) {
     engine::DesktopOptions desktop;
-    SetGameIdentity(desktop);
+    if (opening) SetGameIdentity(desktop);
     desktop.fullscreen = options.fullscreen;
     desktop.screenshotFile = options.screenshotFile;
     desktop.screenshotFrame = options.screenshotFrame;
@@ -125,8 +131,15 @@ private:
 
 }  // namespace
 
+bool StartGameVideo(std::string* error) {
+    engine::DesktopOptions desktop;
+    desktop.title = kGameTitle;
+    desktop.className = kGameClass;
+    return engine::DesktopWindow::StartVideo(desktop, error);
+}
+
 std::unique_ptr<engine::DesktopWindow> OpenGameWindow(const WindowOptions& options, std::string* error) {
-    return engine::DesktopWindow::Open(GameDesktop(options), error);
+    return engine::DesktopWindow::Open(GameDesktop(options, true), error);
 }
 
 int RunWindowed(engine::Engine& engine, std::unique_ptr<engine::DesktopWindow> window, const WindowOptions& options) {

@@ -16,6 +16,9 @@ class TypeRegistry;
 struct ModuleOptions {
     bool headless = false;
     std::string audioOut;  // mix what would be heard into this WAV file
+    // Given: a missing sound device is told here, for the caller to print once the window is open
+    // (a window that cannot open is then the one error).
+    std::string* notice = nullptr;
 };
 
 // Every engine and game component type, into one registry.
@@ -29,8 +32,11 @@ struct WindowOptions {
     long maxFrames = -1;
 };
 
-// The game's window (its title, class name and icon), opened before the modules so that a display
-// that does not answer is the one error. Null with one line in `error`.
+// Starts the display system for the game's window, before the program starts other threads: it
+// may start another process. Same errors as OpenGameWindow.
+bool StartGameVideo(std::string* error);
+// The game's window (its title, class name and icon); a display that does not answer is the one
+// error. Null with one line in `error`.
 std::unique_ptr<engine::DesktopWindow> OpenGameWindow(const WindowOptions& options, std::string* error);
 // Runs the main loop in the window until the player quits; returns the exit code.
 int RunWindowed(engine::Engine& engine, std::unique_ptr<engine::DesktopWindow> window, const WindowOptions& options);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -255,15 +256,14 @@ int RunHeadless(engine::Engine& engine, const Options& o) {
 }
 
 // A scene number must name a scene of the build list; a number that is no int is no exception.
-void LoadStartScene(engine::Engine& engine, const std::string& scene, const fs::path& dataRoot) {
+std::unique_ptr<engine::Scene> ReadStartScene(engine::Engine& engine, const std::string& scene, const fs::path& dataRoot) {
     if (std::optional<std::int64_t> n = engine::ParseInteger(scene)) {
         if (*n < 0 || *n >= engine.sceneCount())
             throw engine::LoadError("scene " + scene + " is not in the build list (" +
                                     std::to_string(engine.sceneCount()) + " scenes)");
-        engine.LoadSceneNow(static_cast<int>(*n));
-    } else {
-        engine.LoadSceneFileNow(ResolveSceneFile(scene, dataRoot));
+        return engine.ReadBuildScene(static_cast<int>(*n));
     }
+    return engine.ReadSceneFile(ResolveSceneFile(scene, dataRoot));
 }
 
 // Runs everything after the command line; errors become one line and an exit code.
@@ -276,24 +276,46 @@ int Run(const Options& o, const fs::path& dataRoot, engine::PrefsStore& prefs) {
     } else if (o.frames && o.script.empty()) {
         window.maxFrames = *o.frames;
     }
-    std::unique_ptr<engine::DesktopWindow> shown;
-    if (!o.headless) {
-        std::string error;
-        shown = OpenGameWindow(window, &error);
-        if (!shown) {
-            std::cerr << "duskhouse: " << error << "\n";
-            return 2;
-        }
-    }
     engine::EngineConfig config;
     config.dataRoot = dataRoot;
     config.seed = o.seed;
     // The engine saves the preferences when it goes, also when an error unwinds it.
     engine::Engine engine(config, &prefs);
-    InstallModules(engine, ModuleOptions{o.headless, o.audioOut});
+    std::unique_ptr<engine::Scene> first;
+    std::unique_ptr<engine::DesktopWindow> shown;
+    // A missing sound device is told once the window is open: no window is then the one error.
+    std::string notice;
+    const ModuleOptions modules{o.headless, o.audioOut, &notice};
+    if (o.headless) {
+        InstallModules(engine, modules);
+        first = ReadStartScene(engine, o.scene, dataRoot);
+    } else {
+        // Video starts first, while this is the program's only thread: it may start another process
+        // (a session bus), which is unsafe once other threads run (the sound device's among them).
+        std::string error;
+        if (!StartGameVideo(&error)) {
+            std::cerr << "duskhouse: " << error << "\n";
+            return 2;
+        }
+        InstallModules(engine, modules);
+        // The first scene is read on another thread while the window opens, which mostly waits for
+        // the display and loads the driver; reading uses only the engine's registry, which nothing
+        // else touches meanwhile.
+        std::future<std::unique_ptr<engine::Scene>> reading =
+            std::async(std::launch::async, [&] { return ReadStartScene(engine, o.scene, dataRoot); });
+        shown = OpenGameWindow(window, &error);
+        reading.wait();
+        if (!shown) {
+            // No window is the one error, whatever the scene would have been.
+            std::cerr << "duskhouse: " << error << "\n";
+            return 2;
+        }
+        first = reading.get();
+    }
+    std::cerr << notice;
     // A scripted run is a test or a reproduction: it records the addresses it would open.
     if (!o.script.empty()) engine::Application::SetUrlOpener(nullptr);
-    LoadStartScene(engine, o.scene, dataRoot);
+    engine.UseScene(std::move(first));
     if (!o.map.empty()) return WriteMaps(engine, o.map);
     if (!o.view.empty()) {
         std::string error;

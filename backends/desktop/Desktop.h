@@ -95,6 +95,10 @@ class DesktopWindow {
 public:
     // Null when no window can be opened; `error` then holds one line for the user.
     static std::unique_ptr<DesktopWindow> Open(const DesktopOptions& options, std::string* error);
+    // Starts the display system: the part of opening a window that may start another process (a
+    // session bus on some desktops), which a program with threads of its own must not do while they
+    // run. Open does it when it has not been done. False with one line in `error`.
+    static bool StartVideo(const DesktopOptions& options, std::string* error);
     ~DesktopWindow();
 
     // Starts the input frame and adds every pending event to it.

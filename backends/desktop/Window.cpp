@@ -42,11 +42,19 @@ void SetIcon(SDL_Window* window, const TextureImage& icon) {
 DesktopWindow::DesktopWindow() : impl_(std::make_unique<Impl>()) {}
 DesktopWindow::~DesktopWindow() = default;
 
-std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& o, std::string* error) {
-    auto fail = [&](const std::string& why) -> std::unique_ptr<DesktopWindow> {
+namespace {
+
+// Video started by StartVideo for the next Open, which then owns it.
+bool g_videoStarted = false;
+
+}  // namespace
+
+bool DesktopWindow::StartVideo(const DesktopOptions& o, std::string* error) {
+    auto fail = [&](const std::string& why) {
         if (error) *error = why;
-        return nullptr;
+        return false;
     };
+    if (g_videoStarted) return true;
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!display || !*display) && (!wayland || !*wayland))
@@ -67,7 +75,14 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& o, std:
         SDL_SetHint(SDL_HINT_VIDEODRIVER, hasWayland && hasX ? "wayland,x11" : hasWayland ? "wayland" : "x11");
     }
     const std::string where = display && *display ? std::string("display ") + display : std::string("the display");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Opened again in the same process (a test, the second window of a run), video sometimes fails
+    // for a moment while the display server lets go of the last connection: a few short retries.
+    int videoStatus = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    for (int retry = 0; videoStatus != 0 && retry < 3; ++retry) {
+        SDL_Delay(50);
+        videoStatus = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (videoStatus != 0) {
         if (chosenHere) return fail("cannot open a window (" + where + " does not answer); run with --headless");
         return fail(std::string("cannot open a window (") + SDL_GetError() + "); run with --headless");
     }
@@ -76,6 +91,18 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& o, std:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail("cannot open a window (" + where + " does not answer); run with --headless");
     }
+    g_videoStarted = true;
+    return true;
+}
+
+std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& o, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<DesktopWindow> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (!StartVideo(o, error)) return nullptr;
+    // From here the window owns the started video: its end stops it.
+    g_videoStarted = false;
     std::unique_ptr<DesktopWindow> w(new DesktopWindow());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -69,21 +69,33 @@ std::unique_ptr<Scene> Engine::ReadScene(const std::filesystem::path& file, int 
     return scene;
 }
 
-void Engine::LoadSceneNow(int buildIndex) {
+std::unique_ptr<Scene> Engine::ReadBuildScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCount())
         throw LoadError("scene " + std::to_string(buildIndex) + " is not in the build list (" +
                         std::to_string(sceneCount()) + " scenes)");
-    ReplaceScene(ReadScene(config_.dataRoot / "scenes" / buildList_[static_cast<size_t>(buildIndex)], buildIndex), true);
+    return ReadScene(config_.dataRoot / "scenes" / buildList_[static_cast<size_t>(buildIndex)], buildIndex);
 }
 
-void Engine::LoadSceneFileNow(const std::filesystem::path& file) {
+std::unique_ptr<Scene> Engine::ReadSceneFile(const std::filesystem::path& file) {
     // A file that is in the build list keeps its number.
     int index = -1;
     for (size_t i = 0; i < buildList_.size(); ++i) {
         std::error_code ec;
         if (std::filesystem::equivalent(config_.dataRoot / "scenes" / buildList_[i], file, ec)) index = static_cast<int>(i);
     }
-    ReplaceScene(ReadScene(file, index), true);
+    return ReadScene(file, index);
+}
+
+void Engine::UseScene(std::unique_ptr<Scene> scene) {
+    ReplaceScene(std::move(scene), true);
+}
+
+void Engine::LoadSceneNow(int buildIndex) {
+    UseScene(ReadBuildScene(buildIndex));
+}
+
+void Engine::LoadSceneFileNow(const std::filesystem::path& file) {
+    UseScene(ReadSceneFile(file));
 }
 
 Scene& Engine::NewEmptyScene(const std::string& name) {

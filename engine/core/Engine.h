@@ -67,6 +67,12 @@ public:
     // Loads at once (start-up, tests); throws LoadError for a bad file.
     void LoadSceneNow(int buildIndex);
     void LoadSceneFileNow(const std::filesystem::path& file);
+    // The same in two steps: read a scene, then make it the active one and wake it. Reading only
+    // uses the registry, so it may run on another thread while nothing else touches the engine
+    // (the start-up reads the first scene while the window opens).
+    std::unique_ptr<Scene> ReadBuildScene(int buildIndex);
+    std::unique_ptr<Scene> ReadSceneFile(const std::filesystem::path& file);
+    void UseScene(std::unique_ptr<Scene> scene);
     // An empty scene built in code (tests, benchmarks).
     Scene& NewEmptyScene(const std::string& name = "empty");
     // Awakes a scene built in code (NewEmptyScene); loaded scenes are awoken by the load.
