@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -16,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[8] = {'D', 'U', 'S', 'K', 'B', 'A', 'K', 'E'};
-constexpr uint32_t kFormat = 2;
+constexpr uint32_t kFormat = 3;
 constexpr int kFloatsPerVertex = 16;  // position, normal, on, off, moon, occlusion
 
 std::string Env(const char* name) {
@@ -24,9 +26,17 @@ std::string Env(const char* name) {
     return v ? v : "";
 }
 
+// FNV-1a taken eight bytes at a step: a chapter's file is tens of megabytes, read on every start.
 uint64_t Checksum(const uint8_t* p, size_t n) {
     uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
     return h;
 }
 
@@ -50,6 +60,13 @@ public:
         std::memcpy(&v, p_, sizeof(T));
         p_ += sizeof(T);
         return true;
+    }
+    // `count` values of T at once; the caller has checked that they fit.
+    template <class T>
+    void GetArray(T* out, size_t count) {
+        if (count == 0) return;
+        std::memcpy(out, p_, count * sizeof(T));
+        p_ += count * sizeof(T);
     }
     size_t left() const { return static_cast<size_t>(end_ - p_); }
 
@@ -115,16 +132,16 @@ bool GetSurfaces(Reader& r, std::vector<StaticSurface>& surfaces) {
             piece.submesh = submesh;
             piece.vertices.resize(vertices);
             for (SurfaceVertex& v : piece.vertices) {
-                float f[kFloatsPerVertex] = {};
-                for (float& x : f)
-                    if (!r.Get(x)) return false;
+                float f[kFloatsPerVertex];
+                r.GetArray(f, kFloatsPerVertex);
                 v.position = {f[0], f[1], f[2]}, v.normal = {f[3], f[4], f[5]};
                 v.light.on = {f[6], f[7], f[8]}, v.light.off = {f[9], f[10], f[11]};
                 v.light.moon = {f[12], f[13], f[14]}, v.light.occlusion = f[15];
             }
             piece.indices.resize(indices);
-            for (uint32_t& i : piece.indices)
-                if (!r.Get(i) || i >= vertices) return false;
+            r.GetArray(piece.indices.data(), indices);
+            for (uint32_t i : piece.indices)
+                if (i >= vertices) return false;
             surface.pieces.push_back(std::move(piece));
         }
         surfaces.push_back(std::move(surface));
@@ -161,16 +178,46 @@ bool SaveBake(const fs::path& file, uint64_t key, const BakeResult& bake) {
     return !ec;
 }
 
+namespace {
+
+// The file's bytes, mapped rather than copied: a chapter's light is tens of megabytes.
+class MappedFile {
+public:
+    explicit MappedFile(const fs::path& file) {
+        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p != MAP_FAILED) data_ = static_cast<const uint8_t*>(p), size_ = static_cast<size_t>(st.st_size);
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+}  // namespace
+
 bool LoadBake(const fs::path& file, uint64_t key, BakeResult& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < sizeof kMagic + 4 + 8 + 8) return false;
+    MappedFile mapped(file);
+    const uint8_t* bytes = mapped.data();
+    const size_t size = mapped.size();
+    if (!bytes || size < sizeof kMagic + 4 + 8 + 8) return false;
     uint64_t stored;
-    std::memcpy(&stored, bytes.data() + bytes.size() - 8, 8);
-    if (stored != Checksum(bytes.data(), bytes.size() - 8)) return false;
-    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
-    Reader r(bytes.data() + sizeof kMagic, bytes.size() - sizeof kMagic - 8);
+    std::memcpy(&stored, bytes + size - 8, 8);
+    if (stored != Checksum(bytes, size - 8)) return false;
+    if (std::memcmp(bytes, kMagic, sizeof kMagic) != 0) return false;
+    Reader r(bytes + sizeof kMagic, size - sizeof kMagic - 8);
     uint32_t format;
     uint64_t fileKey;
     if (!r.Get(format) || format != kFormat || !r.Get(fileKey) || fileKey != key) return false;

@@ -17,13 +17,17 @@ LightBakeJob::~LightBakeJob() {
 
 void LightBakeJob::Run() {
     std::filesystem::path file = folder_.empty() ? std::filesystem::path() : BakeFile(folder_, key_);
-    if (!file.empty() && LoadBake(file, key_, result_) && result_.fine.size() == input_.sources.size()) {
-        fromCache_ = true;
-    } else {
-        result_ = BakeLight(input_, threads_, &cancel_, &stats_);
-        if (!cancel_ && !file.empty() && stats_.refused.empty()) SaveBake(file, key_, result_);
-    }
+    fromCache_ = !file.empty() && LoadBake(file, key_, result_) && result_.fine.size() == input_.sources.size();
+    if (fromCache_) done_.store(true, std::memory_order_release);
+    cacheRead_.set_value(fromCache_);
+    if (fromCache_) return;
+    result_ = BakeLight(input_, threads_, &cancel_, &stats_);
+    if (!cancel_ && !file.empty() && stats_.refused.empty()) SaveBake(file, key_, result_);
     done_.store(true, std::memory_order_release);
+}
+
+bool LightBakeJob::WaitForCache() {
+    return cacheReadResult_.get();
 }
 
 void LightBakeJob::Wait() {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
 
     bool Ready() const { return done_.load(std::memory_order_acquire); }
     void Wait();
+    // Waits only as long as reading the cache takes: true when the light came from it (and is
+    // ready), false when it is being baked.
+    bool WaitForCache();
     // The baked light, once ready (moved out: call once).
     BakeResult Take();
     bool fromCache() const { return fromCache_; }
@@ -35,6 +39,8 @@ private:
     int threads_;
     uint64_t key_ = 0;
     std::atomic<bool> cancel_{false}, done_{false};
+    std::promise<bool> cacheRead_;
+    std::shared_future<bool> cacheReadResult_ = cacheRead_.get_future().share();
     bool fromCache_ = false;
     BakeStats stats_;
     BakeResult result_;

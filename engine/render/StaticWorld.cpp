@@ -72,6 +72,7 @@ StaticSurface StaticWorld::PlainSurface(const MeshRenderer& r, const MeshData& m
 void StaticWorld::Clear() {
     sources_.clear(), plain_.clear(), baked_.clear(), coarse_.clear(), evicted_.clear(), merged_.clear();
     cells_.clear(), coarseCells_.clear();
+    fineStale_ = coarseStale_ = false;
     ++generation_;
 }
 
@@ -165,12 +166,21 @@ void StaticWorld::Rebuild() {
     merged_.clear();
     for (size_t s = 0; s < sources_.size(); ++s)
         if (!evicted_[s]) merged_.insert(sources_[s].renderer.get());
-    BuildCells(baked_.empty() ? plain_ : baked_, cells_, true);
-    coarseCells_.clear();
-    if (!coarse_.empty()) BuildCells(coarse_, coarseCells_, false);
+    cells_.clear(), coarseCells_.clear();
+    fineStale_ = true;
+    coarseStale_ = !coarse_.empty();
 }
 
-void StaticWorld::BuildCells(const std::vector<StaticSurface>& shading, std::vector<StaticCell>& out, bool depth) {
+const std::vector<StaticCell>& StaticWorld::cells(bool coarse) const {
+    if (coarse && !coarse_.empty()) {
+        if (coarseStale_) BuildCells(coarse_, coarseCells_, false), coarseStale_ = false;
+        if (!coarseCells_.empty()) return coarseCells_;
+    }
+    if (fineStale_) BuildCells(baked_.empty() ? plain_ : baked_, cells_, true), fineStale_ = false;
+    return cells_;
+}
+
+void StaticWorld::BuildCells(const std::vector<StaticSurface>& shading, std::vector<StaticCell>& out, bool depth) const {
     out.clear();
     std::map<CellKey, size_t> byKey;
     std::vector<char> empty;

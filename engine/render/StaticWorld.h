@@ -106,10 +106,9 @@ public:
     const std::vector<StaticSurface>& bakedSurfaces() const { return baked_; }
     const std::vector<StaticSurface>& coarseSurfaces() const { return coarse_; }
     // The cells as drawn; `coarse` for the lowest quality levels (the same as the fine ones until
-    // the light is baked).
-    const std::vector<StaticCell>& cells(bool coarse = false) const {
-        return coarse && !coarseCells_.empty() ? coarseCells_ : cells_;
-    }
+    // the light is baked). Each cut is built when it is first asked for after a change, so a start
+    // builds only what it draws, and plain cells are not built when baked light comes at once.
+    const std::vector<StaticCell>& cells(bool coarse = false) const;
     // Bumped whenever the cells are rebuilt, so that their GPU copies know when to follow.
     int generation() const { return generation_; }
 
@@ -118,14 +117,15 @@ public:
 
 private:
     void Rebuild();
-    void BuildCells(const std::vector<StaticSurface>& shading, std::vector<StaticCell>& cells, bool depth);
+    void BuildCells(const std::vector<StaticSurface>& shading, std::vector<StaticCell>& cells, bool depth) const;
     static void MergeSparseCells(const std::map<std::tuple<int, int, int>, size_t>& byKey,
                                  std::vector<StaticCell>& cells);
     std::vector<StaticSource> sources_;
     std::vector<StaticSurface> plain_, baked_, coarse_;
     std::vector<bool> evicted_;
     std::unordered_set<const MeshRenderer*> merged_;
-    std::vector<StaticCell> cells_, coarseCells_;
+    mutable std::vector<StaticCell> cells_, coarseCells_;
+    mutable bool fineStale_ = false, coarseStale_ = false;
     int generation_ = 0;
 };
 
