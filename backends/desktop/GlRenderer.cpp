@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -78,7 +79,7 @@ float Lin(float c) {
 struct RenderSystem::Impl {
     std::filesystem::path dir;
     bool alive = false;
-    GLuint particle = 0, ui = 0, post = 0, dofBlur = 0, shadow = 0;
+    GLuint particle = 0, ui = 0, post = 0, copy = 0, dofBlur = 0, shadow = 0;
     std::map<std::string, Program> programs;
     GLuint frameUbo = 0;
     FrameBlock block{};
@@ -90,6 +91,10 @@ struct RenderSystem::Impl {
     std::map<int, GLuint> proceduralTextures;
     std::map<const TextureImage*, GLuint> imageTextures;
     GLuint surfaceArray = 0;  // every procedural surface, one layer each, for the static cells
+    // The surfaces' pictures are made on another thread from the start; the first frame that needs
+    // them takes them (the array for the cells, single textures for moving objects).
+    std::future<SurfaceImages> surfacesMade;
+    SurfaceImages surfaces;
     GLuint white = 0;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboW = 0, fboH = 0;
@@ -116,6 +121,7 @@ struct RenderSystem::Impl {
     std::vector<GpuCell> cells;
     std::vector<GpuCell> coarseCells;  // the coarse cut of the baked light, for the lowest levels
     int cellsGeneration = -1;
+    bool fineUp = false, coarseUp = false;  // which cuts are uploaded
     LightBaking baking = LightBaking::Off;
     std::filesystem::path bakeFolder;
     std::unique_ptr<LightBakeJob> bake;
@@ -130,6 +136,7 @@ struct RenderSystem::Impl {
         particle = LoadProgram(dir, "particle", "particle");
         ui = LoadProgram(dir, "ui", "ui");
         post = LoadProgram(dir, "post", "post");
+        copy = LoadProgram(dir, "post", "copy");
         dofBlur = LoadProgram(dir, "post", "dof_blur");
         shadow = LoadProgram(dir, "shadow", "shadow");
         glGenBuffers(1, &frameUbo);
@@ -158,7 +165,6 @@ struct RenderSystem::Impl {
         glGenVertexArrays(1, &emptyVao);
         uint8_t px[4] = {255, 255, 255, 255};
         white = MakeTexture(1, 1, px, false);
-        surfaceArray = MakeSurfaceArray();
         glGenVertexArrays(1, &particleVao);
         glGenBuffers(1, &particleVbo);
         glBindVertexArray(particleVao);
@@ -184,6 +190,7 @@ struct RenderSystem::Impl {
             set->clear();
         }
         cellsGeneration = -1;
+        fineUp = coarseUp = false;
     }
 
     void Release() {
@@ -210,7 +217,7 @@ struct RenderSystem::Impl {
         glDeleteBuffers(3, bufs);
         for (auto& [k, p] : programs) glDeleteProgram(p.id);
         programs.clear();
-        for (GLuint p : {particle, ui, post, dofBlur, shadow}) glDeleteProgram(p);
+        for (GLuint p : {particle, ui, post, copy, dofBlur, shadow}) glDeleteProgram(p);
         alive = false;
     }
 
@@ -261,19 +268,41 @@ struct RenderSystem::Impl {
         return &meshes.emplace(data, g).first->second;
     }
 
+    const SurfaceImages& Surfaces() {
+        if (surfacesMade.valid()) {
+            surfaces = surfacesMade.get();
+            GLint drawFbo = 0, readFbo = 0, unit = 0;
+            glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+            glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+            glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            surfaceArray = MakeSurfaceArray(surfaces);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
+            glActiveTexture(static_cast<GLenum>(unit));
+        }
+        return surfaces;
+    }
+
     GLuint TextureFor(const Material& m) {
         if (m.texture == TextureKind::Image && m.image) {
             auto it = imageTextures.find(m.image.get());
             if (it != imageTextures.end()) return it->second;
-            GLuint t = MakeTextureOffTarget(m.image->width, m.image->height, m.image->rgba.data());
+            GLuint t = MakeTextureOffTarget(*m.image);
             imageTextures.emplace(m.image.get(), t);
             return t;
         }
         int key = static_cast<int>(m.texture);
         auto it = proceduralTextures.find(key);
         if (it != proceduralTextures.end()) return it->second;
-        TextureImage img = GenerateTexture(m.texture);
-        GLuint t = MakeTextureOffTarget(img.width, img.height, img.rgba.data());
+        const SurfaceImages& made = Surfaces();
+        GLuint t = 0;
+        if (key >= 1 && key <= static_cast<int>(made.layers.size())) {
+            const size_t layer = static_cast<size_t>(key - 1);
+            t = MakeTextureOffTarget(made.layers[layer], &made.mips[layer]);
+        } else {
+            t = MakeTextureOffTarget(GenerateTexture(m.texture));
+        }
         proceduralTextures.emplace(key, t);
         return t;
     }
@@ -281,14 +310,15 @@ struct RenderSystem::Impl {
     // A texture (with its mipmaps) made while a frame is being drawn into the off-screen target slows
     // down every later frame that samples it on the software rasteriser; made with the window's
     // framebuffer bound, it does not.
-    GLuint MakeTextureOffTarget(int w, int h, const uint8_t* rgba) {
+    GLuint MakeTextureOffTarget(const TextureImage& picture, const std::vector<TextureImage>* mips = nullptr) {
         GLint drawFbo = 0, readFbo = 0, unit = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
         glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glActiveTexture(GL_TEXTURE0);
-        GLuint t = MakeTexture(w, h, rgba, true);
+        GLuint t = mips ? MakeTexture(picture, *mips)
+                        : MakeTexture(picture.width, picture.height, picture.rgba.data(), true);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
         glActiveTexture(static_cast<GLenum>(unit));
@@ -344,6 +374,9 @@ struct RenderSystem::Impl {
             for (const auto& m : r->materials)
                 if (m && TextureModeOf(*m)) TextureFor(*m);
         }
+        // Light kept from an earlier start is read while the textures go up, and drawn from the
+        // first frame: no frame shows the unbaked picture, and the cells are uploaded once.
+        if (bake && bake->WaitForCache()) TakeBake();
     }
 
     void TakeBake() {
@@ -355,12 +388,16 @@ struct RenderSystem::Impl {
         bake.reset();
     }
 
-    void UploadCells() {
-        if (cellsGeneration == world.generation()) return;
-        ReleaseCells();
-        cellsGeneration = world.generation();
-        Upload(world.cells(false), cells);
-        if (world.baked()) Upload(world.cells(true), coarseCells);
+    // Only the cut the level draws goes up (and the fine one for the shadow map); the other
+    // follows if the level changes.
+    void UploadCells(const QualityLevel& q) {
+        if (cellsGeneration != world.generation()) {
+            ReleaseCells();
+            cellsGeneration = world.generation();
+        }
+        const bool coarse = q.coarseLight && world.baked();
+        if ((!coarse || q.shadows) && !fineUp) Upload(world.cells(false), cells), fineUp = true;
+        if (coarse && !coarseUp) Upload(world.cells(true), coarseCells), coarseUp = true;
     }
 
     void Upload(const std::vector<StaticCell>& from, std::vector<GpuCell>& to) {
@@ -540,6 +577,7 @@ struct RenderSystem::Impl {
 
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
+        Surfaces();
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceArray);
         glActiveTexture(GL_TEXTURE0);
@@ -640,10 +678,15 @@ struct RenderSystem::Impl {
         const DepthOfField* dof = cam ? cam->GetComponent<DepthOfField>() : nullptr;
         bool effects = QualitySettings::current().effects;
         if (!effects) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, w, h, 0, 0, winW, winH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, winW, winH);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, fboColor);
+            glUseProgram(copy);
+            glUniform1i(glGetUniformLocation(copy, "uColor"), 0);
+            glBindVertexArray(emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
             return;
         }
         bool blur = dof && dof->enabled;
@@ -665,6 +708,7 @@ struct RenderSystem::Impl {
             glUniform2fv(glGetUniformLocation(dofBlur, "uNearFar"), 1, nearFar);
             glUniform3fv(glGetUniformLocation(dofBlur, "uDofParams"), 1, dofParams);
             glUniform1f(glGetUniformLocation(dofBlur, "uAspect"), static_cast<float>(w) / static_cast<float>(h));
+            glUniform1f(glGetUniformLocation(dofBlur, "uTexelY"), 1.0f / static_cast<float>(std::max(dofH, 1)));
             glDrawArrays(GL_TRIANGLES, 0, 3);
             glActiveTexture(GL_TEXTURE2);
             glBindTexture(GL_TEXTURE_2D, dofColor);
@@ -674,13 +718,8 @@ struct RenderSystem::Impl {
         glViewport(0, 0, winW, winH);
         glUseProgram(post);
         glUniform1i(glGetUniformLocation(post, "uColor"), 0);
-        glUniform1i(glGetUniformLocation(post, "uDepth"), 1);
         glUniform1i(glGetUniformLocation(post, "uBlur"), 2);
         glUniform1i(glGetUniformLocation(post, "uDof"), blur ? 1 : 0);
-        glUniform2fv(glGetUniformLocation(post, "uNearFar"), 1, nearFar);
-        glUniform3fv(glGetUniformLocation(post, "uDofParams"), 1, dofParams);
-        glUniform2f(glGetUniformLocation(post, "uBlurTexel"), 1.0f / static_cast<float>(std::max(dofW, 1)),
-                    1.0f / static_cast<float>(std::max(dofH, 1)));
         glUniform3f(glGetUniformLocation(post, "uFilm"), std::max(rs.filmGrain, 0.0f), std::clamp(rs.vignette, 0.0f, 1.0f),
                     static_cast<float>(frameNumber % 64));
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -756,6 +795,7 @@ struct RenderSystem::Impl {
 
 RenderSystem::RenderSystem(const std::filesystem::path& shaderDir) : impl_(std::make_unique<Impl>()) {
     impl_->dir = shaderDir;
+    impl_->surfacesMade = std::async(std::launch::async, MakeSurfaceImages);
     impl_->Init();
 }
 
@@ -805,7 +845,7 @@ void RenderSystem::Draw(Scene& scene) {
     d.PrepareScene(scene);
     if (d.bake && d.bake->Ready()) d.TakeBake();
     d.world.Refresh();
-    d.UploadCells();
+    d.UploadCells(QualitySettings::current());
     const Camera* cam = Camera::Drawing(scene);
     const RenderSettings* found = RenderSettings::Find(scene);
     RenderSettings defaults;

@@ -7,37 +7,60 @@
 namespace engine {
 
 GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool repeatMip) {
+    if (repeatMip) {
+        TextureImage base;
+        base.width = w, base.height = h;
+        base.rgba.assign(rgba, rgba + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        return MakeTexture(base, MipChain(base));
+    }
     GLuint t;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    GLint wrap = repeatMip ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (repeatMip) {
-        TextureImage base;
-        base.width = w, base.height = h;
-        base.rgba.assign(rgba, rgba + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        GLint level = 0;
-        for (const TextureImage& m : MipChain(base))
-            glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, m.width, m.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         m.rgba.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     return t;
 }
 
-GLuint MakeSurfaceArray() {
+GLuint MakeTexture(const TextureImage& picture, const std::vector<TextureImage>& mips) {
+    GLuint t;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLint level = 0;
+    for (const TextureImage& m : mips)
+        glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, m.width, m.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    return t;
+}
+
+SurfaceImages MakeSurfaceImages() {
+    SurfaceImages s;
     const int kinds = static_cast<int>(TextureKind::Image) - 1;
-    std::vector<TextureImage> layers;
-    for (int k = 1; k <= kinds; ++k) layers.push_back(GenerateTexture(static_cast<TextureKind>(k)));
-    std::vector<std::vector<TextureImage>> mips;
-    for (const TextureImage& l : layers) mips.push_back(MipChain(l));
+    for (int k = 1; k <= kinds; ++k) {
+        s.layers.push_back(GenerateTexture(static_cast<TextureKind>(k)));
+        s.mips.push_back(MipChain(s.layers.back()));
+    }
+    return s;
+}
+
+GLuint MakeSurfaceArray() {
+    return MakeSurfaceArray(MakeSurfaceImages());
+}
+
+GLuint MakeSurfaceArray(const SurfaceImages& surfaces) {
+    const std::vector<TextureImage>& layers = surfaces.layers;
+    const std::vector<std::vector<TextureImage>>& mips = surfaces.mips;
+    const int kinds = static_cast<int>(layers.size());
     GLuint t;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D_ARRAY, t);

@@ -4,6 +4,9 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <vector>
+
+#include "engine/render/TextureImage.h"
 
 namespace engine {
 
@@ -11,9 +14,18 @@ namespace engine {
 // (pictures of the UI).
 GLuint MakeTexture(int width, int height, const uint8_t* rgba, bool repeatMip);
 
-// The procedural surfaces (Wood .. Asphalt) as the layers of one repeating, mipmapped array
-// texture, layer = kind - 1.
+// The procedural surfaces (Wood .. Asphalt), layer = kind - 1, each with its mipmaps: made on the
+// CPU, so on any thread.
+struct SurfaceImages {
+    std::vector<TextureImage> layers;
+    std::vector<std::vector<TextureImage>> mips;  // per layer, the levels below the picture
+};
+SurfaceImages MakeSurfaceImages();
+// The surfaces as the layers of one repeating, mipmapped array texture.
+GLuint MakeSurfaceArray(const SurfaceImages& surfaces);
 GLuint MakeSurfaceArray();
+// A repeating texture of a picture with the mipmaps already made.
+GLuint MakeTexture(const TextureImage& picture, const std::vector<TextureImage>& mips);
 
 // A render target's texture (made again when `texture` is not 0): nearest or linear, clamped.
 void TargetTexture(GLuint& texture, GLenum internalFormat, GLenum format, GLenum type, int width, int height,

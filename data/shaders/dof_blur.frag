@@ -1,5 +1,6 @@
 // The depth of field's blur at half the picture's width and height: each pixel gathers a small disc
-// whose size is its circle of confusion. The post pass mixes it in where the picture is out of focus.
+// whose size is its circle of confusion. Its alpha says how much of it the post pass mixes in, so
+// that pass at the window's size reads no depth.
 in vec2 vUV;
 
 out vec4 fragColor;
@@ -9,6 +10,7 @@ uniform sampler2D uDepth;
 uniform vec2 uNearFar;
 uniform vec3 uDofParams;  // focus distance, blur scale, largest blur (fractions of the picture height)
 uniform float uAspect;    // picture width over height
+uniform float uTexelY;    // one pixel of this blurred picture, as a fraction of its height
 
 float LinearDepth(float d) {
     float z = d * 2.0 - 1.0;
@@ -26,5 +28,6 @@ void main() {
         float a = fi * 2.39996;
         sum += texture(uColor, vUV + vec2(cos(a), sin(a)) * sqrt(fi / 7.0) * radius).rgb;
     }
-    fragColor = vec4(sum / 8.0, 1.0);
+    // Sharp up to about one blurred pixel of confusion, fully blurred from three.
+    fragColor = vec4(sum / 8.0, smoothstep(uTexelY, 3.0 * uTexelY, coc));
 }
