@@ -42,7 +42,12 @@ RawDraw::~RawDraw() {
 void RawDraw::Release() {
     for (auto& [k, p] : programs_) glDeleteProgram(p.id);
     programs_.clear();
-    if (shadow_) glDeleteProgram(shadow_);
+    for (GLuint p : {shadow_, post_, blur_})
+        if (p) glDeleteProgram(p);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteTextures(1, &blurColor_);
+    glDeleteFramebuffers(1, &blurFbo_);
+    post_ = blur_ = emptyVao_ = blurColor_ = blurFbo_ = 0;
     GLuint buffers[] = {cellVbo_, objectVbo_, ebo_, depthVbo_, depthEbo_, ubo_};
     glDeleteBuffers(6, buffers);
     GLuint vaos[] = {cellVao_, objectVao_, depthVao_};
@@ -342,6 +347,39 @@ void RawDraw::Build(const Scene& scene, const Camera& cam, int level, int window
     glUniformMatrix4fv(glGetUniformLocation(shadow_, "uModel"), 1, GL_FALSE, identity.m);
     glUniformMatrix4fv(glGetUniformLocation(shadow_, "uLightViewProj"), 1, GL_FALSE, shadowMatrix_.m);
     glUseProgram(0);
+    if (q.effects) BuildPost(cam, rs);
+}
+
+// The renderer's post passes with everything they read set once: the camera does not move.
+void RawDraw::BuildPost(const Camera& cam, const RenderSettings& rs) {
+    glGenVertexArrays(1, &emptyVao_);
+    post_ = LoadProgram(shaderDir_, "post", "post");
+    const DepthOfField* dof = cam.GetComponent<DepthOfField>();
+    const bool blur = dof && dof->enabled;
+    if (blur) {
+        blur_ = LoadProgram(shaderDir_, "post", "dof_blur");
+        blurW_ = std::max(1, w_ / 2), blurH_ = std::max(1, h_ / 2);
+        TargetTexture(blurColor_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, blurW_, blurH_, GL_LINEAR);
+        glGenFramebuffers(1, &blurFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blurColor_, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const float params[3] = {dof->focusDistance, dof->CircleOfConfusion(1e6f), 0.02f};
+        glUseProgram(blur_);
+        glUniform1i(glGetUniformLocation(blur_, "uColor"), 0);
+        glUniform1i(glGetUniformLocation(blur_, "uDepth"), 1);
+        glUniform2f(glGetUniformLocation(blur_, "uNearFar"), cam.nearClipPlane, cam.farClipPlane);
+        glUniform3fv(glGetUniformLocation(blur_, "uDofParams"), 1, params);
+        glUniform1f(glGetUniformLocation(blur_, "uAspect"), static_cast<float>(w_) / static_cast<float>(h_));
+        glUniform1f(glGetUniformLocation(blur_, "uTexelY"), 1.0f / static_cast<float>(blurH_));
+    }
+    glUseProgram(post_);
+    glUniform1i(glGetUniformLocation(post_, "uColor"), 0);
+    glUniform1i(glGetUniformLocation(post_, "uBlur"), 2);
+    glUniform1i(glGetUniformLocation(post_, "uDof"), blur ? 1 : 0);
+    glUniform3f(glGetUniformLocation(post_, "uFilm"), std::max(rs.filmGrain, 0.0f), std::clamp(rs.vignette, 0.0f, 1.0f),
+                0.0f);
+    glUseProgram(0);
 }
 
 void RawDraw::Draw() {
@@ -396,11 +434,39 @@ void RawDraw::Draw() {
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(g.first) * sizeof(uint32_t)));
     }
     glBindVertexArray(0);
+    if (post_) {
+        DrawPost();
+        return;
+    }
     // Onto the window as it is: the renderer's upscale, at its least.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w_, h_, 0, 0, winW_, winH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RawDraw::DrawPost() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, depth_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    if (blur_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_);
+        glViewport(0, 0, blurW_, blurH_);
+        glUseProgram(blur_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, blurColor_);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, winW_, winH_);
+    glUseProgram(post_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
 }
 
 }  // namespace bench

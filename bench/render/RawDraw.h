@@ -5,13 +5,15 @@
 // merged by StaticWorld (with its baked light when given), the moving objects, each draw with the
 // lights the shared rules choose (engine/render/FrameRules.h), at the quality level's render
 // resolution, with the renderer's own shader variants and uniform block, the flashlight's shadow map
-// where the level has shadows, fog, then a plain copy onto the window. It does all the per-object
+// where the level has shadows, fog, then onto the window: a plain copy, or at the levels with post
+// effects the renderer's post shaders (the camera's depth of field at a quarter of the pixels, then
+// the pass that mixes it in with grain and vignette at the window's size), set up once. It does all the per-object
 // work once, ahead of time: every visible triangle is already in world space in one buffer, the
 // draws that share a shader, lights and material are one draw, and they are drawn nearest first. A
 // frame is a handful of uniform uploads and draw calls, so its time is the floor that the
 // renderer's frame time is measured against.
 //
-// It leaves out what the renderer adds on top of the picture: particles, UI and post effects.
+// It leaves out what the renderer adds on top of the picture: particles and UI.
 // The camera and the scene must not change after Build: the reference is a still picture.
 
 #include <epoxy/gl.h>
@@ -64,6 +66,8 @@ private:
         uint32_t first = 0, count = 0;
     };
     void Release();
+    void BuildPost(const engine::Camera& camera, const engine::RenderSettings& settings);
+    void DrawPost();
     GLuint TextureFor(const engine::Material& m);
     const Program* ProgramFor(bool staticBatch, bool baked, int texMode, int lights, bool shadowed, bool specular);
 
@@ -74,6 +78,8 @@ private:
     GLuint depthVao_ = 0, depthVbo_ = 0, depthEbo_ = 0;
     GLuint fbo_ = 0, color_ = 0, depth_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0, white_ = 0, surfaces_ = 0, ubo_ = 0;
+    GLuint post_ = 0, blur_ = 0, blurFbo_ = 0, blurColor_ = 0, emptyVao_ = 0;  // post effects
+    int blurW_ = 0, blurH_ = 0;
     std::map<int, GLuint> textures_;
     std::map<const engine::TextureImage*, GLuint> images_;
     std::vector<Group> groups_;
