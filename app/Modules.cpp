@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/render/BakeCache.h"
 #include "engine/render/Render.h"
 #include "backends/desktop/Desktop.h"
 #include "backends/openal/SoundDevice.h"
@@ -61,6 +62,8 @@ void InstallModules(engine::Engine& engine, const ModuleOptions& options) {
     engine::InstallPhysics(engine);
     // Navigation reads the physics colliders, so it comes after physics.
     engine::InstallNavigation(engine);
+    // A chapter's navigation mesh is kept beside the baked light: built once, read on later starts.
+    engine.GetSystem<engine::NavigationSystem>()->SetCacheFolder(engine::DefaultCacheFolder());
     engine::InstallAnimation(engine);
     if (!options.audioOut.empty()) {
         engine::InstallAudio(engine, engine::AudioBackendKind::File, options.audioOut);

@@ -8,6 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "engine/navigation/Navigation.h"
 
@@ -16,6 +22,15 @@ namespace engine {
 namespace {
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPathPolys = 512;
+constexpr char kMagic[8] = {'D', 'U', 'S', 'K', 'N', 'A', 'V', '1'};
+// Changes whenever the pipeline would build a different mesh from the same geometry.
+constexpr uint64_t kPipelineVersion = 1;
+
+uint64_t Mix(uint64_t h, const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
 
 template <class T, void (*Free)(T*)>
 struct Owned {
@@ -166,6 +181,90 @@ bool NavMeshData::Build(const std::vector<Vector3>& vertices, const std::vector<
     impl->filter.setIncludeFlags(kWalkFlag);
     impl->filter.setExcludeFlags(0);
     impl->polys = pmesh.p->npolys;
+    impl_ = std::move(impl);
+    return true;
+}
+
+uint64_t NavMeshData::Key(const std::vector<Vector3>& vertices, const std::vector<int>& triangles,
+                          const NavMeshBuildSettings& s) {
+    uint64_t h = Mix(1469598103934665603ull, &kPipelineVersion, sizeof kPipelineVersion);
+    const int version = DT_NAVMESH_VERSION;
+    h = Mix(h, &version, sizeof version);
+    const float settings[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight,
+                              s.clip ? 1.0f : 0.0f, s.clipMin.x, s.clipMin.y, s.clipMin.z, s.clipMax.x, s.clipMax.y,
+                              s.clipMax.z};
+    h = Mix(h, settings, sizeof settings);
+    for (const Vector3& v : vertices) {
+        const float xyz[3] = {v.x, v.y, v.z};
+        h = Mix(h, xyz, sizeof xyz);
+    }
+    return Mix(h, triangles.data(), triangles.size() * sizeof(int));
+}
+
+// The file: magic, key, polygon count, the Detour tile's bytes, then a checksum of all before it.
+bool NavMeshData::Save(const std::filesystem::path& file, uint64_t key) const {
+    if (!valid()) return false;
+    const dtNavMesh* mesh = impl_->mesh;
+    const dtMeshTile* tile = mesh->getMaxTiles() > 0 ? mesh->getTile(0) : nullptr;
+    if (!tile || !tile->data || tile->dataSize <= 0) return false;
+    const int32_t polys = impl_->polys, size = tile->dataSize;
+    std::vector<uint8_t> bytes(sizeof kMagic + 8 + 4 + 4 + static_cast<size_t>(size) + 8);
+    size_t at = 0;
+    auto put = [&](const void* p, size_t n) {
+        std::memcpy(bytes.data() + at, p, n);
+        at += n;
+    };
+    put(kMagic, sizeof kMagic), put(&key, sizeof key), put(&polys, sizeof polys), put(&size, sizeof size);
+    put(tile->data, static_cast<size_t>(size));
+    const uint64_t sum = Mix(1469598103934665603ull, bytes.data(), at);
+    put(&sum, sizeof sum);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) return false;
+    // Written aside and renamed, so a reader never meets half a file.
+    std::filesystem::path tmp = file;
+    tmp += ".tmp." + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) std::filesystem::remove(tmp, ec);
+    return !ec;
+}
+
+bool NavMeshData::Load(const std::filesystem::path& file, uint64_t key) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t head = sizeof kMagic + 8 + 4 + 4;
+    if (bytes.size() < head + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
+    uint64_t stored, fileKey;
+    int32_t polys, size;
+    std::memcpy(&stored, bytes.data() + bytes.size() - 8, 8);
+    if (stored != Mix(1469598103934665603ull, bytes.data(), bytes.size() - 8)) return false;
+    std::memcpy(&fileKey, bytes.data() + sizeof kMagic, 8);
+    std::memcpy(&polys, bytes.data() + sizeof kMagic + 8, 4);
+    std::memcpy(&size, bytes.data() + sizeof kMagic + 12, 4);
+    if (fileKey != key || size <= 0 || static_cast<size_t>(size) != bytes.size() - head - 8) return false;
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(size), DT_ALLOC_PERM));
+    if (!data) return false;
+    std::memcpy(data, bytes.data() + head, static_cast<size_t>(size));
+    auto impl = std::make_unique<Impl>();
+    impl->mesh = dtAllocNavMesh();
+    if (!impl->mesh || dtStatusFailed(impl->mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return false;
+    }
+    impl->query = dtAllocNavMeshQuery();
+    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, 4096))) return false;
+    impl->filter.setIncludeFlags(kWalkFlag);
+    impl->filter.setExcludeFlags(0);
+    impl->polys = polys;
     impl_ = std::move(impl);
     return true;
 }

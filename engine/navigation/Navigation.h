@@ -2,6 +2,8 @@
 // Navigation: a walkable mesh built from the scene's static colliders, path queries on it, and the
 // agent component that walks its object along those paths. Recast and Detour stay behind this header.
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +71,13 @@ public:
     // surface). Returns false, with a reason, when nothing walkable comes out.
     bool Build(const std::vector<Vector3>& vertices, const std::vector<int>& triangles,
                const NavMeshBuildSettings& settings, std::string* error = nullptr);
+    // What a build from this geometry and these settings makes: the key of its kept copy.
+    static uint64_t Key(const std::vector<Vector3>& vertices, const std::vector<int>& triangles,
+                        const NavMeshBuildSettings& settings);
+    // The built mesh kept in a file, and read back: false for a file that is missing, damaged or
+    // of another key (the mesh is then left as it was).
+    bool Save(const std::filesystem::path& file, uint64_t key) const;
+    bool Load(const std::filesystem::path& file, uint64_t key);
     bool valid() const;
     int polygonCount() const;
 
@@ -104,6 +113,11 @@ public:
     void Invalidate() { dirty_ = true; }
     double lastBuildMilliseconds() const { return lastBuildMs_; }
     const std::string& lastError() const { return lastError_; }
+    // Built meshes are kept in this folder and read back when a scene's walkable geometry is the
+    // same (a chapter's mesh takes about a second to build). Empty: always built.
+    void SetCacheFolder(const std::filesystem::path& folder) { cacheFolder_ = folder; }
+    // True when the last mesh came from the folder.
+    bool lastFromCache() const { return lastFromCache_; }
 
     // Collects the walkable geometry of a scene as world-space triangles, with the settings to use.
     static NavMeshBuildSettings CollectGeometry(Scene& scene, std::vector<Vector3>& vertices,
@@ -115,6 +129,8 @@ private:
     bool dirty_ = true;
     double lastBuildMs_ = 0;
     std::string lastError_;
+    std::filesystem::path cacheFolder_;
+    bool lastFromCache_ = false;
 };
 
 class NavMeshAgent : public Component {

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdio>
 
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
@@ -97,7 +98,18 @@ bool NavigationSystem::Build(Scene& scene) {
     NavMeshBuildSettings settings = CollectGeometry(scene, verts, tris);
     auto mesh = std::make_unique<NavMeshData>();
     lastError_.clear();
-    bool ok = mesh->Build(verts, tris, settings, &lastError_);
+    lastFromCache_ = false;
+    std::filesystem::path file;
+    uint64_t key = 0;
+    if (!cacheFolder_.empty()) {
+        key = NavMeshData::Key(verts, tris, settings);
+        char name[32];
+        std::snprintf(name, sizeof name, "%016llx.nav", static_cast<unsigned long long>(key));
+        file = cacheFolder_ / "navigation" / name;
+        lastFromCache_ = mesh->Load(file, key);
+    }
+    bool ok = lastFromCache_ || mesh->Build(verts, tris, settings, &lastError_);
+    if (ok && !lastFromCache_ && !file.empty()) mesh->Save(file, key);
     mesh_ = ok ? std::move(mesh) : nullptr;
     scene_ = &scene;
     dirty_ = false;

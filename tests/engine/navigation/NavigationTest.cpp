@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -204,6 +205,70 @@ TEST_F(NavigationTest, SceneSettingsAndIgnoredObjectsShapeTheMesh) {
     Vector3 nearWall;
     ASSERT_TRUE(nav->Mesh()->NearestPoint({-0.3f, 0, 0}, {2, 2, 2}, nearWall));
     EXPECT_LT(nearWall.x, -1.1f);
+}
+
+// The second build of the same geometry reads the kept mesh, which finds the same way around the
+// wall; other geometry, a damaged file or another key builds afresh.
+TEST_F(NavigationTest, AKeptMeshIsReadBackForTheSameGeometryOnly) {
+    const auto folder = std::filesystem::temp_directory_path() / ("nav_cache_test-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    engine.StartScene();
+    auto* nav = engine.GetSystem<NavigationSystem>();
+    nav->SetCacheFolder(folder);
+    auto path = [&](std::vector<Vector3>& corners) {
+        bool complete = false;
+        EXPECT_TRUE(nav->Mesh()->FindPath({-5, 0, 0}, {5, 0, 0}, corners, complete));
+        EXPECT_TRUE(complete);
+    };
+    ASSERT_TRUE(nav->Build(scene));
+    EXPECT_FALSE(nav->lastFromCache()) << "nothing kept yet";
+    const int polygons = nav->Mesh()->polygonCount();
+    std::vector<Vector3> built, read;
+    path(built);
+    ASSERT_TRUE(nav->Build(scene));
+    EXPECT_TRUE(nav->lastFromCache());
+    EXPECT_EQ(nav->Mesh()->polygonCount(), polygons);
+    path(read);
+    ASSERT_EQ(read.size(), built.size());
+    for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(Vector3::Distance(read[i], built[i]), 0.0f) << i;
+
+    // A door across the gap: other geometry, another mesh, and no way round.
+    GameObject* door = Box("Door", {0, 1, 8}, {0.4f, 2, 4});
+    ASSERT_TRUE(nav->Build(scene));
+    EXPECT_FALSE(nav->lastFromCache());
+    std::vector<Vector3> corners;
+    bool complete = true;
+    ASSERT_TRUE(nav->Mesh()->FindPath({-5, 0, 0}, {5, 0, 0}, corners, complete));
+    EXPECT_FALSE(complete);
+    scene.Destroy(door);
+    scene.FlushDestroys();
+
+    std::vector<Vector3> verts;
+    std::vector<int> tris;
+    const NavMeshBuildSettings settings = NavigationSystem::CollectGeometry(scene, verts, tris);
+    const uint64_t key = NavMeshData::Key(verts, tris, settings);
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.nav", static_cast<unsigned long long>(key));
+    const auto file = folder / "navigation" / name;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    NavMeshData other;
+    EXPECT_FALSE(other.Load(file, key + 1)) << "another key";
+    EXPECT_TRUE(other.Load(file, key));
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        const auto middle = static_cast<std::streamoff>(std::filesystem::file_size(file) / 2);
+        f.seekg(middle);
+        const char byte = static_cast<char>(f.get());
+        f.seekp(middle);
+        f.put(static_cast<char>(~byte));
+    }
+    NavMeshData damaged;
+    EXPECT_FALSE(damaged.Load(file, key));
+    EXPECT_FALSE(damaged.valid());
+    ASSERT_TRUE(nav->Build(scene));
+    EXPECT_FALSE(nav->lastFromCache()) << "a damaged file is built again";
+    EXPECT_TRUE(other.Load(file, key)) << "and written whole";
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(NavigationTest, SceneFileWithSettingsBuildsItsMeshOnLoad) {
