@@ -1,6 +1,8 @@
 // The first minutes of chapter 1 in a real window, played with real input: the intro in the crashed
 // car (the keys do nothing while it runs), then the walk up the path, through the yard's gate and in
-// at the front door, which shuts behind. The keys and the mouse go through xdotool to the X server;
+// at the front door, which shuts behind; on through the living room, where grandma's chair starts to
+// rock, to the study's door, which wants the bronze key. The keys and the mouse go through xdotool to
+// the X server;
 // the game runs a script that only waits and reports where the player is, so the test can steer with
 // the movement keys the way a player corrects a course.
 
@@ -57,6 +59,9 @@ struct Report {
     int count = 0;
     bool doorClosed = false;
     bool mainCamera = false;
+    bool chairRocked = false;
+    bool bronzeKeyAsked = false;
+    Vec2 facing{0, 1};  // the camera's heading on the ground
     std::string subtitle;
 };
 
@@ -74,6 +79,13 @@ Report ReadReport(const std::filesystem::path& out) {
         }
         if (line.find("field durysLauko Door.closed = true") != std::string::npos) r.doorClosed = true;
         if (line.find("enabled /Player/Camera Camera = true") != std::string::npos) r.mainCamera = true;
+        if (line.find("Scarejump9Trigger2.triggerActivated = true") != std::string::npos) r.chairRocked = true;
+        if (line.find("text TextInfo = Requires bronze key") != std::string::npos) r.bronzeKeyAsked = true;
+        at = line.find("forward /Player/Camera = (");
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, "forward /Player/Camera = (%f, %f, %f)", &x, &y, &z) == 3 &&
+            std::hypot(x, z) > 1e-3f)
+            r.facing = {x / std::hypot(x, z), z / std::hypot(x, z)};
         at = line.find("text TextSubtitles = ");
         if (at != std::string::npos) r.subtitle = line.substr(at + 21);
     }
@@ -107,7 +119,7 @@ std::vector<Keys> Headings(float yawDegrees) {
     return all;
 }
 
-TEST(Chapter1Window, IntroThenUpThePathAndIntoTheHouseWithTheDoorShuttingBehind) {
+TEST(Chapter1Window, IntroThenUpThePathIntoTheHouseAndOnToTheStudyDoor) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (the suite runs under xvfb-run)";
     if (!Xdotool({"version"})) GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
     Scratch scratch("chapter1-window");
@@ -126,12 +138,13 @@ TEST(Chapter1Window, IntroThenUpThePathAndIntoTheHouseWithTheDoorShuttingBehind)
     for (int i = 0; i < 4000; ++i)
         watch +=
             "frames 6\nprint position Player\nprint field durysLauko Door.closed\nprint enabled "
-            "/Player/Camera Camera\n";
+            "/Player/Camera Camera\nprint forward /Player/Camera\nprint field Scarejump9Trigger2 "
+            "Scarejump9Trigger2.triggerActivated\nprint text TextInfo\n";
     const std::filesystem::path script = scratch.Write("watch.txt", watch);
     const std::filesystem::path out = scratch / "run.out";
 
-    Report start, afterIntro, end;
-    bool keysIgnoredInIntro = false, reachedDoor = false;
+    Report start, afterIntro, end, atStudy;
+    bool keysIgnoredInIntro = false, reachedDoor = false, reachedStudy = false;
     const GameRun run = gametest::RunGameWith(
         {"--scene", "2", "--prefs", prefs.string(), "--script", script.string()},
         {{"LANG", "en_US.UTF-8"},
@@ -184,10 +197,10 @@ TEST(Chapter1Window, IntroThenUpThePathAndIntoTheHouseWithTheDoorShuttingBehind)
             Xdotool({"mousemove_relative", "--", "120", "0"});
             std::this_thread::sleep_for(400ms);
 
-            // The path from the verge to the gate, through it, up the yard to the porch and in.
-            const std::vector<Vec2> way = {{10, -35.5f}, {2, -28.5f}, {-6, -25}, {-6, -20},
-                                           {-12, -10},   {-16, -4},   {-16, -1}, {-16, 3.2f}};
-            const std::vector<Keys> headings = Headings(-50);
+            // The player faces where the intro and the look around left it; the keys steer from there.
+            const Report looked = waitReports(ReadReport(out).count + 2, 30s);
+            const float yaw = std::atan2(looked.facing.x, looked.facing.z) * 180.0f / 3.14159265f;
+            const std::vector<Keys> headings = Headings(yaw);
             std::set<std::string> down;
             const auto hold = [&](const std::vector<std::string>& keys) {
                 for (auto it = down.begin(); it != down.end();)
@@ -200,32 +213,62 @@ TEST(Chapter1Window, IntroThenUpThePathAndIntoTheHouseWithTheDoorShuttingBehind)
                 for (const std::string& k : keys)
                     if (down.insert(k).second) Xdotool({"keydown", k});
             };
-            std::size_t next = 0;
-            const auto walkEnd = std::chrono::steady_clock::now() + 600s;
-            while (next < way.size() && std::chrono::steady_clock::now() < walkEnd) {
-                const Report now = ReadReport(out);
-                const Vec2 to{way[next].x - now.at.x, way[next].z - now.at.z};
-                const float distance = std::hypot(to.x, to.z);
-                if (distance < 0.6f) {
-                    ++next;
-                    continue;
+            // Walks through the points in turn, each within `near` (the last within `last`); true when
+            // it got to the end.
+            const auto walk = [&](const std::vector<Vec2>& way, float near, float last, std::chrono::seconds limit) {
+                std::size_t next = 0;
+                const auto walkEnd = std::chrono::steady_clock::now() + limit;
+                while (next < way.size() && std::chrono::steady_clock::now() < walkEnd) {
+                    const Report now = ReadReport(out);
+                    const Vec2 to{way[next].x - now.at.x, way[next].z - now.at.z};
+                    const float distance = std::hypot(to.x, to.z);
+                    const bool final = next + 1 == way.size();
+                    if (distance < (final ? last : near)) {
+                        ++next;
+                        continue;
+                    }
+                    const Keys* best = &headings.front();
+                    float bestDot = -2;
+                    for (const Keys& k : headings) {
+                        const float dot = (k.direction.x * to.x + k.direction.z * to.z) / distance;
+                        if (dot > bestDot) bestDot = dot, best = &k;
+                    }
+                    hold(best->held);
+                    // Short taps near a last point that must be met closely, so as not to overshoot it.
+                    const bool tap = final && last < near && distance < 1.0f;
+                    std::this_thread::sleep_for(tap ? 60ms : 120ms);
+                    if (tap) hold({});
                 }
-                const Keys* best = &headings.front();
-                float bestDot = -2;
-                for (const Keys& k : headings) {
-                    const float dot = (k.direction.x * to.x + k.direction.z * to.z) / distance;
-                    if (dot > bestDot) bestDot = dot, best = &k;
-                }
-                hold(best->held);
-                std::this_thread::sleep_for(120ms);
-            }
-            hold({});
-            reachedDoor = next == way.size();
+                hold({});
+                return next == way.size();
+            };
+
+            // The path from the verge to the gate, through it, up the yard to the porch and in.
+            reachedDoor = walk({{10, -35.5f}, {2, -28.5f}, {-6, -25}, {-6, -20}, {-12, -10}, {-16, -4}, {-16, -1}, {-16, 3.2f}},
+                               0.6f, 0.6f, 600s);
             const auto shutBy = std::chrono::steady_clock::now() + 60s;
             do {
                 std::this_thread::sleep_for(300ms);
                 end = ReadReport(out);
             } while (!end.doorClosed && std::chrono::steady_clock::now() < shutBy);
+
+            // Through the arch into the living room, past grandma's chair, up the side of the sofa to
+            // a spot before the study's door from where, facing as the player does, the door is in
+            // the middle of the view and within reach.
+            const Vec2 door{-21.5f, 7.0f};
+            const float reach = 1.25f;
+            const Vec2 spot{door.x - looked.facing.x * reach, door.z - looked.facing.z * reach};
+            reachedStudy = walk({{-18.0f, 2.3f}, {-20.3f, 2.4f}, {-19.4f, 3.4f}, {-19.4f, 5.6f}, spot}, 0.5f, 0.2f, 120s);
+            std::this_thread::sleep_for(500ms);
+            // The action key, as the player presses it.
+            Xdotool({"keydown", "e"});
+            std::this_thread::sleep_for(150ms);
+            Xdotool({"keyup", "e"});
+            const auto askedBy = std::chrono::steady_clock::now() + 30s;
+            do {
+                std::this_thread::sleep_for(300ms);
+                atStudy = ReadReport(out);
+            } while (!atStudy.bronzeKeyAsked && std::chrono::steady_clock::now() < askedBy);
             kill(pid, SIGTERM);
         });
 
@@ -238,6 +281,9 @@ TEST(Chapter1Window, IntroThenUpThePathAndIntoTheHouseWithTheDoorShuttingBehind)
     EXPECT_TRUE(reachedDoor) << "stopped at (" << end.at.x << ", " << end.at.z << ")";
     EXPECT_GT(end.at.z, 1.5f) << "inside the hall";
     EXPECT_TRUE(end.doorClosed) << "the front door did not shut behind the player";
+    EXPECT_TRUE(reachedStudy) << "stopped at (" << atStudy.at.x << ", " << atStudy.at.z << ")";
+    EXPECT_TRUE(atStudy.chairRocked) << "grandma's chair did not start to rock";
+    EXPECT_TRUE(atStudy.bronzeKeyAsked) << "the study's door did not answer the action key";
     // Stopped by the test once the door was shut: a window run quits cleanly on the signal.
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 128 + SIGTERM) << run.exitCode << "\n" << run.err;
 }
