@@ -6,8 +6,9 @@
 #     two;
 #   - in a window: start to first frame of the chapter (bench/game/start.sh), the renderer's frame
 #     time at each quality level against the raw-draw reference on the chapter's opening view, which
-#     is what the first start's graphics test measures (bench/render/ratio.sh), and the graphics test
-#     itself on two cores with each level timed after it (bench/game/calibration.sh).
+#     is what the first start's graphics test measures, and in the hall and the living room
+#     (bench/render/ratio.sh), and the graphics test itself on two cores with each level timed after
+#     it (bench/game/calibration.sh).
 #
 #   bench/chapter1/run.sh [RUNS]   (graphics tests to make, default 1)
 set -euo pipefail
@@ -25,6 +26,6 @@ taskset -c 0,1 "$bin/bench_chapter1" --benchmark_min_time=2 --benchmark_counters
 echo "== start to first frame in a window"
 bench/game/start.sh 2 9
 echo "== frame time in a window against the raw-draw reference"
-bench/render/ratio.sh --scenes scenes/chapter1.yaml
+bench/render/ratio.sh --scenes scenes/chapter1.yaml,scenes/chapter1.yaml@ViewHall,scenes/chapter1.yaml@ViewLiving
 echo "== the graphics test on two cores, each level timed after it"
 taskset -c 0,1 bench/game/calibration.sh scenes/chapter1.yaml "$runs"
