@@ -11,11 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,31 +20,14 @@
 #include <vector>
 
 #include "RunGame.h"
-
-extern char** environ;
-
-extern "C" const char* __lsan_default_options() {
-    return "detect_leaks=0";  // the X library's allocations, kept for the process, are not ours
-}
+#include "WindowInput.h"  // last: Xlib's macros
 
 namespace {
 
 using gametest::GameRun;
 using gametest::Scratch;
 using namespace std::chrono_literals;
-
-// Runs xdotool with these arguments and gives what it printed, or nothing when it failed.
-std::optional<std::string> Xdotool(const std::vector<std::string>& args) {
-    std::string command = "xdotool";
-    for (const std::string& a : args) command += " '" + a + "'";
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return std::nullopt;
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), p)) out += buffer.data();
-    if (::pclose(p) != 0) return std::nullopt;
-    return out;
-}
+using namespace windowinput;
 
 struct Vec2 {
     float x = 0, z = 0;
@@ -121,7 +101,7 @@ std::vector<Keys> Headings(float yawDegrees) {
 
 TEST(Chapter1Window, IntroThenUpThePathIntoTheHouseAndOnToTheStudyDoor) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (the suite runs under xvfb-run)";
-    if (!Xdotool({"version"})) GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+    if (!HaveXdotool()) GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
     Scratch scratch("chapter1-window");
     const std::filesystem::path prefs = scratch / "prefs.txt";
 
@@ -153,16 +133,9 @@ TEST(Chapter1Window, IntroThenUpThePathIntoTheHouseAndOnToTheStudyDoor) {
          {"LC_MESSAGES", ""},
          {"ALSOFT_DRIVERS", ""}},
         scratch.path(), [&](pid_t pid) {
-            std::optional<std::string> ids;
-            for (int i = 0; i < 120 && !(ids && !ids->empty()); ++i) {
-                ids = Xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)});
-                std::this_thread::sleep_for(500ms);
-            }
-            if (!ids || ids->empty()) {
-                kill(pid, SIGTERM);
-                return;
-            }
-            const std::string id = ids->substr(0, ids->find('\n'));
+            const GameWindow game = OpenGameWindow(pid);
+            if (!game) return;
+            const std::string& id = game.id;
             Xdotool({"windowfocus", "--sync", id});
             // The click that takes the pointer into the game, as a player's first click does.
             Xdotool({"mousemove", "--window", id, "640", "360"});

@@ -25,10 +25,6 @@
 #include "RunGame.h"
 #include "WindowInput.h"  // last: Xlib's macros
 
-extern "C" const char* __lsan_default_options() {
-    return "detect_leaks=0";  // the X library's allocations, kept for the process, are not ours
-}
-
 namespace {
 
 using gametest::GameRun;
